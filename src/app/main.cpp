@@ -1,0 +1,29 @@
+// tovalune: started without arguments in the folder that holds tova_data/.
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/Engine.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/StoredPictures.h"
+
+int main(int argc, char** argv) {
+  // Input held back while a step runs is then delivered as soon as the step
+  // ends, not at the next window-system event.
+  setenv("QT_NO_GLIB", "1", 0);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  app.setWindowIcon(QIcon(QPixmap::fromImage(tova::qtp::makeWindowIcon())));
+
+  tova::qtp::QtPlatform pf;
+  tova::Engine engine(pf.platform);
+  pf.window.attach(engine);
+  engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
+
+  engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });
+  if (engine.ended()) return engine.exitCode();
+  pf.window.show();
+  return app.exec();
+}

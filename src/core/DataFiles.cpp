@@ -1,0 +1,172 @@
+#include "core/DataFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/Errors.h"
+#include "core/TextCodec.h"
+
+namespace tova {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Case folding for file names: ASCII letters and the full-width Latin letters
+// that Windows also treats as one name in either case.
+std::u16string fold(std::u16string_view s) {
+  std::u16string out(s);
+  for (auto& c : out) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    else if (c >= u'Ａ' && c <= u'Ｚ') c = static_cast<char16_t>(c - u'Ａ' + u'ａ');
+  }
+  return out;
+}
+
+bool exists(const std::string& p) {
+  struct stat sb;
+  return ::lstat(p.c_str(), &sb) == 0;
+}
+
+std::string findInFolder(const std::string& folder, std::u16string_view name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::u16string want = fold(name);
+  std::string found;
+  while (dirent* e = ::readdir(dir)) {
+    if (fold(fromUtf8(e->d_name)) == want) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+}  // namespace
+
+std::string resolvePath(std::u16string_view enginePath) {
+  std::u16string p(enginePath);
+  for (auto& c : p)
+    if (c == u'\\') c = u'/';
+  std::string direct = toUtf8(p);
+  if (direct.empty() || exists(direct)) return direct;
+
+  // Walk the components, matching each one that is not there as written.
+  std::vector<std::u16string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= p.size(); ++i) {
+    if (i == p.size() || p[i] == u'/') {
+      parts.push_back(p.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  std::string path = p[0] == u'/' ? "/" : "";
+  bool matching = true;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto& part = parts[i];
+    if (part.empty()) continue;
+    std::string asWritten = toUtf8(part);
+    std::string next = path.empty() || path.back() == '/' ? path + asWritten : path + "/" + asWritten;
+    if (matching && !exists(next) && part != u"." && part != u"..") {
+      std::string match = findInFolder(path, part);
+      if (!match.empty()) {
+        next = path.empty() || path.back() == '/' ? path + match : path + "/" + match;
+      } else {
+        matching = false;
+      }
+    }
+    path = next;
+  }
+  if (!p.empty() && p.back() == u'/' && (path.empty() || path.back() != '/')) path += '/';
+  return path;
+}
+
+bool fileExists(std::u16string_view enginePath) {
+  struct stat sb;
+  return ::stat(resolvePath(enginePath).c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
+}
+
+std::string readFileBytes(std::u16string_view enginePath) {
+  std::string path = resolvePath(enginePath);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int e = errno;
+    if (e == EACCES) throw RuntimeError(err::PermissionDenied, path);
+    if (e == ENOTDIR) throw RuntimeError(err::PathNotFound, path);
+    if (e == ENOENT) {
+      fs::path parent = fs::path(path).parent_path();
+      std::error_code ec;
+      if (!parent.empty() && !fs::is_directory(parent, ec)) throw RuntimeError(err::PathNotFound, path);
+      throw RuntimeError(err::FileNotFound, path);
+    }
+    throw RuntimeError(err::PathAccess, path);
+  }
+  struct stat sb;
+  if (::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode)) {
+    ::close(fd);
+    throw RuntimeError(err::PathAccess, path);
+  }
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      throw RuntimeError(err::DeviceIo, path);
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void writeFileAtomically(std::u16string_view enginePath, std::string_view bytes) {
+  std::string path = resolvePath(enginePath);
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EROFS) throw RuntimeError(err::PermissionDenied, path);
+    if (errno == ENOENT || errno == ENOTDIR) throw RuntimeError(err::PathNotFound, path);
+    throw RuntimeError(err::PathAccess, path);
+  }
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      throw RuntimeError(e == ENOSPC ? err::DiskFull : err::DeviceIo, path);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    ::unlink(tmp.c_str());
+    throw RuntimeError(err::DeviceIo, path);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    throw RuntimeError(err::PathAccess, path);
+  }
+}
+
+std::u16string currentDirectory() {
+  std::error_code ec;
+  auto p = fs::current_path(ec);
+  return fromUtf8(p.string());
+}
+
+}  // namespace tova

@@ -1,0 +1,146 @@
+#include "core/Engine.h"
+
+#include <cstdio>
+#include <new>
+
+namespace tova {
+
+Engine::Engine(Platform& platform) : pf(platform) {
+  createSurfaces();
+  wireMenus();
+  Timer1.onTick = [this] { Timer1_Timer(); };
+  Timer2.onTick = [this] { Timer2_Timer(); };
+}
+
+Engine::~Engine() = default;
+
+namespace {
+struct SurfaceSpec {
+  double left, top, width, height;  // twips
+  bool visible;
+  bool keeps;
+  bool autoSize;
+};
+
+void setUp(Surface& s, const SurfaceSpec& spec) {
+  s.move(spec.left, spec.top, spec.width, spec.height);
+  s.setVisible(spec.visible);
+  s.setBorder(true);
+  s.setAutoSize(spec.autoSize);
+  s.setKeepsDrawing(spec.keeps);
+  s.setScale(ScaleMode::Twips);  // the window start switches the scales it needs
+  s.setBackColor(kBlack);
+  s.setForeColor(kWhite);
+}
+}  // namespace
+
+void Engine::createSurfaces() {
+  Graphics& g = pf.graphics;
+  auto make = [&](const std::string& name, const SurfaceSpec& spec) {
+    auto s = g.createSurface(name);
+    setUp(*s, spec);
+    return s;
+  };
+  Picture1 = make("Picture1", {0, 0, 10450, 7002, true, false, false});
+  Picture_pool = make("Picture_pool", {0, 0, 10575, 7065, false, true, false});
+  Picture_pool2 = make("Picture_pool2", {0, 0, 10575, 7065, false, true, false});
+  Picture5 = make("Picture5", {0, 0, 10575, 7087, false, true, false});
+  for (long i = 1; i <= 10; ++i)
+    imag_(i) = make("imag(" + std::to_string(i) + ")", {0, 0, 255, 255, false, true, true});
+  imag_(11) = make("imag(11)", {0, 0, 495, 495, false, false, true});
+  for (long i = 1; i <= 9; ++i) {
+    pattern1_(i) = make("Pattern1_pic(" + std::to_string(i) + ")", {0, 0, 420, 420, false, true, false});
+    pattern1_(i)->setPicture(g.storedPicture("Pattern1_pic(" + std::to_string(i) + ")"));
+  }
+  Pattern2_pic = make("Pattern2_pic", {0, 0, 4560, 2910, false, true, false});
+  Pattern2_pic->setPicture(g.storedPicture("Pattern2_pic"));
+  Pattern2_pic2 = make("Pattern2_pic2", {0, 0, 4560, 2910, false, true, false});
+  Pattern2_pic2->setPicture(g.storedPicture("Pattern2_pic2"));
+  Picture_DIB = make("Picture_DIB", {0, 0, 200, 217, false, true, true});
+  Image1 = g.storedPicture("Image1");
+
+  // Fonts as the window was designed. A face this machine lacks is left at the
+  // surface's default; the window start chooses the face the story uses.
+  auto font = [](Surface& s, const std::u16string& face, double size, bool bold) {
+    try {
+      s.setFontName(face);
+    } catch (const RuntimeError&) {
+    }
+    s.setFontSize(size);
+    s.setFontStyle(FontStyle{bold, false, false, false});
+  };
+  font(*Picture1, u"ＭＳ 明朝", 12, false);
+  font(*Picture_pool2, u"ＭＳ 明朝", 12, false);
+  font(*Picture5, u"ＭＳ Ｐ明朝", 15.75, true);
+}
+
+std::vector<Surface*> Engine::childSurfaces() {
+  // Painting order: later ones lie on top (the bookmark screen over the text screen).
+  return {Picture_pool.get(), Picture_pool2.get(), Picture_DIB.get(), Picture1.get(), Picture5.get()};
+}
+
+void Engine::wireMenus() {
+  auto on = [this](const char* name, void (Engine::*handler)()) {
+    menus[name].onClick = [this, handler] { (this->*handler)(); };
+  };
+  on("dosuru", &Engine::dosuru_Click);
+  on("save", &Engine::save_Click);
+  on("load", &Engine::load_Click);
+  on("BackTitle", &Engine::BackTitle_Click);
+  on("SkipRead", &Engine::SkipRead_Click);
+  on("DeleteFont", &Engine::DeleteFont_Click);
+  on("NomalSpeed", &Engine::NomalSpeed_Click);
+  on("HighSpeed", &Engine::HighSpeed_Click);
+  on("NoWait", &Engine::NoWait_Click);
+  on("NomalGamen", &Engine::NomalGamen_Click);
+  on("Zengamen640480", &Engine::Zengamen640480_Click);
+  on("Zengamen800600", &Engine::Zengamen800600_Click);
+  on("Zengamen1024768", &Engine::Zengamen1024768_Click);
+  on("Version", &Engine::Version_Click);
+  on("Exit1", &Engine::Exit1_Click);
+  // The popup's items do what their namesakes in the bar do.
+  on("save_r", &Engine::save_Click);
+  on("load_r", &Engine::load_Click);
+  on("SkipRead2", &Engine::SkipRead_Click);
+  on("DeleteFont2", &Engine::DeleteFont_Click);
+  on("ReadBack", &Engine::ReadBack_Click);
+}
+
+void Engine::dispatch(EventKind kind, std::function<void()> handler) {
+  if (ended_) return;
+  if (busy_) {
+    if (kind == EventKind::Input) pending_.push_back(std::move(handler));
+    return;
+  }
+  runGuarded(handler);
+  while (!pending_.empty() && !ended_) {
+    auto next = std::move(pending_.front());
+    pending_.pop_front();
+    runGuarded(next);
+  }
+}
+
+void Engine::runGuarded(const std::function<void()>& handler) {
+  busy_ = true;
+  try {
+    try {
+      handler();
+    } catch (const RuntimeError& e) {
+      PlainErrorReport(e);
+    } catch (const std::bad_alloc&) {
+      PlainErrorReport(RuntimeError(err::OutOfMemory));
+    }
+  } catch (const ProgramEnd& end) {
+    ended_ = true;
+    exitCode_ = end.exitCode;
+    pending_.clear();
+  }
+  busy_ = false;
+  if (ended_ && onProgramEnd) {
+    auto notify = std::move(onProgramEnd);
+    onProgramEnd = nullptr;
+    notify(exitCode_);
+  }
+}
+
+}  // namespace tova

@@ -1,0 +1,135 @@
+#pragma once
+// The reader's engine: the state record, the surfaces, the menus and the timers
+// of the main window, and the procedures over them. Procedures are members
+// grouped by subsystem, each family in its own source file.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EngineState.h"
+#include "core/Errors.h"
+#include "core/Menus.h"
+#include "core/Timers.h"
+#include "platform/Services.h"
+
+namespace tova {
+
+enum class EventKind { Input, Timer };
+
+class Engine {
+ public:
+  explicit Engine(Platform& platform);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Platform& pf;
+  EngineState st;
+  MenuModel menus;
+  TimerModel Timer1{100, true};
+  TimerModel Timer2{10, true};
+
+  // Surfaces of the main window.
+  std::unique_ptr<Surface> Picture1;       // the screen the reader sees
+  std::unique_ptr<Surface> Picture_pool;   // background buffer, no text
+  std::unique_ptr<Surface> Picture_pool2;  // text layer: background plus the page's text
+  std::unique_ptr<Surface> Picture5;       // the bookmark screen
+  std::unique_ptr<Surface> Picture_DIB;    // work surface for pixel effects
+  std::unique_ptr<Surface> Pattern2_pic;
+  std::unique_ptr<Surface> Pattern2_pic2;
+  Surface& imag(long i) { return *imag_(i); }
+  Surface& Pattern1_pic(long i) { return *pattern1_(i); }
+  PicturePtr Image1;  // the read-back control strip
+  std::vector<Surface*> childSurfaces();  // the surfaces placed in the window
+
+  // --- event dispatch -----------------------------------------------------
+  // Every handler runs through here. While one runs (a step, a wait, a
+  // transition), the player's input is queued and delivered in order when it
+  // returns; timer ticks that fall inside are dropped.
+  void dispatch(EventKind kind, std::function<void()> handler);
+  bool busy() const { return busy_; }
+  bool ended() const { return ended_; }
+  int exitCode() const { return exitCode_; }
+  // Called once when the program has ended (the window quits its loop).
+  std::function<void(int)> onProgramEnd;
+
+  // --- lifecycle (core/Lifecycle.cpp) --------------------------------------
+  void Form_Load();
+  void DefaultFontCheck();
+  void Timer2_Timer();
+  void Au_st2();
+  void BackTitle_Click();
+  void Exit1_Click();
+  void Version_Click();
+  void Form_QueryUnload();
+  void Form_Unload();
+  // The window's close box, or any other close from outside.
+  void Form_Close();
+  [[noreturn]] void EndProgram(int exitCode = 0);
+  // End at once without the closing handlers (nothing saved, nothing restored).
+  [[noreturn]] void AbortProgram(int exitCode);
+
+  // --- reset (core/Reset.cpp) ------------------------------------------------
+  void Syokika();
+
+  // --- scenario loader (core/Loader.cpp) --------------------------------------
+  // ps: full path in, directory (ending with "\") out.
+  void MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& Kname, int32& ii);
+
+  // --- run-time error report (core/ErrorReport.cpp) ------------------------------
+  // The report of the step, the interpreter and the renderer; ends the program.
+  [[noreturn]] void RuntimeErrorReport(const RuntimeError& e);
+  // The report of an error no procedure of the story handled (the loader at
+  // the scenario start, for one): the same box with what went wrong.
+  [[noreturn]] void PlainErrorReport(const RuntimeError& e);
+
+  // --- entry points built by later parts of the reader ----------------------
+  void Main_1();
+  void Timer1_Timer();
+  void Load_Readcheck();
+  void Save_Readcheck();
+  void save_Click();
+  void load_Click();
+  void SkipRead_Click();
+  void DeleteFont_Click();
+  void NomalSpeed_Click();
+  void HighSpeed_Click();
+  void NoWait_Click();
+  void NomalGamen_Click();
+  void Zengamen640480_Click();
+  void Zengamen800600_Click();
+  void Zengamen1024768_Click();
+  void dosuru_Click();
+  void ReadBack_Click();
+  void Command4_Click();
+  // Input on the surfaces: button 1 left, 2 right; shift bit 1 Shift; x, y in
+  // the surface's scale.
+  void Picture1_MouseDown(int button, int shift, float x, float y);
+  void Picture1_MouseMove(int button, int shift, float x, float y);
+  void Picture1_KeyDown(int keyCode, int shift);
+  void Picture5_MouseDown(int button, int shift, float x, float y);
+  void Picture5_KeyDown(int keyCode, int shift);
+  // Mouse over the window background, in twips.
+  void Form_MouseMove(int button, int shift, float x, float y);
+  void ReleaseMidi();
+  void StopWaves();
+  void RestoreDesktopFirstHalf();
+  void RestoreDesktopSecondHalf();
+
+ private:
+  void createSurfaces();
+  void wireMenus();
+  void runGuarded(const std::function<void()>& handler);
+
+  Bounded<std::unique_ptr<Surface>, 11> imag_;
+  Bounded<std::unique_ptr<Surface>, 9> pattern1_;
+  bool busy_ = false;
+  bool ended_ = false;
+  bool closing_ = false;
+  int exitCode_ = 0;
+  std::deque<std::function<void()>> pending_;
+};
+
+}  // namespace tova

@@ -1,0 +1,54 @@
+#pragma once
+// Run-time errors of the reader. Bad script input raises the error number the
+// original runtime gave for it (see the table in the developers' notes); the
+// step, the interpreter and the renderer turn it into the error report and end
+// the program.
+#include <stdexcept>
+#include <string>
+
+namespace tova {
+
+namespace err {
+inline constexpr int InvalidCall = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int OutOfMemory = 7;
+inline constexpr int Subscript = 9;
+inline constexpr int DivisionByZero = 11;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int BadFileName = 52;
+inline constexpr int FileNotFound = 53;
+inline constexpr int DeviceIo = 57;
+inline constexpr int DiskFull = 61;
+inline constexpr int PastEndOfFile = 62;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathAccess = 75;
+inline constexpr int PathNotFound = 76;
+inline constexpr int InvalidProperty = 380;
+inline constexpr int InvalidPicture = 481;
+}  // namespace err
+
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(int number, std::string detail = {})
+      : std::runtime_error("run-time error " + std::to_string(number) +
+                           (detail.empty() ? std::string() : ": " + detail)),
+        number_(number),
+        detail_(std::move(detail)) {}
+  int number() const { return number_; }
+  // What went wrong in the author's terms (a file name, a line); shown only
+  // where the fixed report text leaves room for it.
+  const std::string& detail() const { return detail_; }
+
+ private:
+  int number_;
+  std::string detail_;
+};
+
+// Thrown by EndProgram after the closing handlers have run: it unwinds the
+// engine to the top of the event dispatch so that every destructor runs.
+// Deliberately not a std::exception, so that no generic handler swallows it.
+struct ProgramEnd {
+  int exitCode = 0;
+};
+
+}  // namespace tova

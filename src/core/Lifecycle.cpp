@@ -1,0 +1,158 @@
+// Start-up, the scenario start, the return to the title, quitting, closing
+// and the about box.
+#include <cstdio>
+
+#include "core/DataFiles.h"
+#include "core/Engine.h"
+#include "core/TextCodec.h"
+
+namespace tova {
+
+void Engine::Form_Load() {
+  // The MIDI player comes with the sound part of the reader.
+  DefaultFontCheck();
+  pf.window.setSize(10520, 7700);
+  pf.window.centre();
+  Picture1->setScale(ScaleMode::Points);
+  Picture_pool2->setScale(ScaleMode::Points);
+  Picture5->setScale(ScaleMode::Points);
+  Picture_pool->setScale(ScaleMode::Pixels);
+  Picture_DIB->setScale(ScaleMode::Pixels);
+  st.PageNo = 1;
+  st.RestrictedMode = 1;
+  st.StepPace = 1;
+  st.DesktopWidth = pf.window.desktopWidth();
+  st.DesktopHeight = pf.window.desktopHeight();
+  // A desktop exactly 640 pixels wide starts in the 640 x 480 full-screen
+  // layout; that layout comes with the display modes.
+}
+
+void Engine::DefaultFontCheck() {
+  st.DefaultFontName = u"ＭＳ 明朝";
+  try {
+    Picture1->setFontName(st.DefaultFontName);
+  } catch (const RuntimeError& e) {
+    if (e.number() == err::InvalidProperty) st.DefaultFontName = u"ＭＳ ゴシック";
+  } catch (...) {
+    // Whatever else goes wrong here, start-up goes on.
+  }
+}
+
+void Engine::Timer2_Timer() {
+  Timer2.setEnabled(false);
+  Au_st2();
+}
+
+void Engine::Au_st2() {
+  for (Surface* s : {Picture1.get(), Picture_pool2.get()}) {
+    s->setForeColor(kWhite);
+    s->setBackColor(kBlack);
+    s->setFontSize(12);
+    s->setFontName(st.DefaultFontName);
+  }
+  st.ShadowColor = 0;
+  Text path = currentDirectory() + u"\\tova_data\\tovalune.dat";
+
+  std::string bytes = readFileBytes(path);
+  std::size_t eol = bytes.find_first_of("\r\n");
+  st.LineBuffer = decodeCp932(bytes.substr(0, eol));
+  if (st.LineBuffer != u"sn") return;  // not a scenario: the window stays empty
+
+  st.ScenarioPath = path;
+  Bounded<int32, 30> kstart;
+  Bounded<Text, 30> kname;
+  int32 chapters = 0;
+  Text ps = path;
+  MainLoad(ps, kstart, kname, chapters);
+  Load_Readcheck();
+
+  st.PageStartLine(1) = 1;
+  st.LineNo = 0;
+  st.ClearRequest = 1;
+  st.Running = 1;
+  st.PageForeColor(1) = kWhite;
+  st.PageFontSize(1) = 12;
+  st.PageFontName(1) = st.DefaultFontName;
+  st.PageTextEffect(1) = 0;
+  st.PageShadowColor(1) = 0;
+  FontStyle style = Picture1->fontStyle();
+  st.PageStrikethru(1) = style.strikethru;
+  st.PageItalic(1) = style.italic;
+  st.PageBold(1) = style.bold;
+  st.PageUnderline(1) = style.underline;
+  st.SavedLetterDelay = 25;
+  st.PageLoopMidiNo = 0;
+  st.PageLoopStartPos = 0;
+  st.PageLoopEndPos = 0;
+
+  pf.window.processEvents();
+
+  if (st.Vars(492) == 1) {
+    // A return to the title: enter the title past the opening lines.
+    st.ScriptLines(10) = u":gr492";
+    st.Vars(492) = 0;
+  }
+  Main_1();
+}
+
+void Engine::BackTitle_Click() {
+  if (Picture5->visible()) return;
+  if (pf.dialogs.messageBox(u"タイトルに戻ってもよろしいですか？", u"タイトルに戻る", MsgIcon::Warning,
+                            MsgButtons::YesNo) != MsgResult::Yes)
+    return;
+  Save_Readcheck();
+  Syokika();
+  st.CommandTaken = 0;
+  st.Vars(492) = 1;
+  Timer2.setEnabled(true);
+}
+
+void Engine::Exit1_Click() {
+  if (pf.dialogs.messageBox(u"「トヴァルネ」を終了しますか？", u"終了確認", MsgIcon::Question,
+                            MsgButtons::OkCancel) == MsgResult::Ok)
+    EndProgram();
+}
+
+void Engine::Version_Click() {
+  pf.dialogs.messageBox(u"トヴァルネ ver 1.8\r\n"
+                        u"物語と素材の権利はそれぞれの作者に帰属します。このリーダー tovalune は自由に使える再実装です。",
+                        u"トヴァルネ　バージョン情報", MsgIcon::Information, MsgButtons::Ok);
+}
+
+void Engine::Form_QueryUnload() { RestoreDesktopFirstHalf(); }
+
+void Engine::Form_Unload() {
+  Save_Readcheck();
+  ReleaseMidi();
+  StopWaves();
+  RestoreDesktopSecondHalf();
+}
+
+void Engine::Form_Close() { EndProgram(0); }
+
+void Engine::EndProgram(int exitCode) {
+  if (!closing_) {
+    closing_ = true;
+    // The closing handlers save what must survive; a failure in one of them
+    // must not keep the program from ending, nor skip the others.
+    auto guarded = [](auto&& step) {
+      try {
+        step();
+      } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "tovalune: while closing: %s\n", e.what());
+      }
+    };
+    guarded([this] { Form_QueryUnload(); });
+    guarded([this] { Form_Unload(); });
+    pf.window.closeWindow();
+  }
+  throw ProgramEnd{exitCode};
+}
+
+void Engine::AbortProgram(int exitCode) {
+  closing_ = true;
+  pf.window.closeWindow();
+  throw ProgramEnd{exitCode};
+}
+
+}  // namespace tova

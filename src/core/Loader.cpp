@@ -1,0 +1,114 @@
+// The scenario loader: header with its three resource lists, then the body
+// into ScriptLines, indexing chapter and numbered labels on the way.
+#include <string>
+
+#include "core/DataFiles.h"
+#include "core/Engine.h"
+#include "core/Numbers.h"
+#include "core/TextCodec.h"
+
+namespace tova {
+
+namespace {
+// The scenario file as a sequence of lines; reading past the end raises
+// error 62 like a truncated file did.
+class LineReader {
+ public:
+  explicit LineReader(std::vector<Text> lines) : lines_(std::move(lines)) {}
+  bool atEnd() const { return next_ >= lines_.size(); }
+  Text& next() {
+    if (atEnd()) throw RuntimeError(err::PastEndOfFile, "the scenario header ends early");
+    return lines_[next_++];
+  }
+  std::size_t lineNumber() const { return next_; }
+
+ private:
+  std::vector<Text> lines_;
+  std::size_t next_ = 0;
+};
+
+int32 countLine(LineReader& in) {
+  Text& line = in.next();
+  try {
+    return toInt32(line, false);
+  } catch (const RuntimeError& e) {
+    throw RuntimeError(e.number(), "line " + std::to_string(in.lineNumber()) +
+                                       " of the scenario should be a number: " + toUtf8(line));
+  }
+}
+}  // namespace
+
+void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& Kname, int32& ii) {
+  LineReader in(splitLines(decodeCp932(readFileBytes(ps))));
+  in.next();
+  in.next();
+  in.next();
+
+  for (Surface* s : {Picture1.get(), Picture_pool2.get()}) {
+    s->setFontSize(12);
+    s->setForeColor(kWhite);
+    s->setBackColor(kBlack);
+    s->setFontName(st.DefaultFontName);
+  }
+  st.ScenarioLoaded = 1;
+
+  std::size_t cut = ps.rfind(u'\\');
+  ps = cut == Text::npos ? Text() : ps.substr(0, cut + 1);
+  st.ScenarioDir = ps;
+
+  int32 count = countLine(in);
+  for (int32 i = 1; i <= count; ++i) st.MidiFiles(i) = st.ScenarioDir + in.next();
+  count = countLine(in);
+  for (int32 i = 1; i <= count; ++i) st.WaveFiles(i) = st.ScenarioDir + in.next();
+  count = countLine(in);
+  for (int32 i = 1; i <= count; ++i) {
+    Text name = in.next();
+    st.PictureFiles(i) = st.ScenarioDir + name;
+    st.PictureNames(i) = name;
+    imag(i).setPicture(pf.graphics.loadPicture(resolvePath(st.PictureFiles(i))));
+  }
+  st.LetterDelay = 25;
+  st.LineNo = countLine(in);
+
+  in.next();
+  pf.window.setCheckButtonVisible(false);
+  in.next();
+  in.next();
+  in.next();
+
+  int32 k = 0;
+  int32 c = 0;
+  while (!in.atEnd()) {
+    ++k;
+    Text& line = st.ScriptLines(k);
+    line = std::move(in.next());
+    if (line.size() < 2) continue;
+    if (line[0] == u':' && (line[1] == u'k' || line[1] == u'K')) {
+      ++c;
+      Kstart(c) = k;
+      Kname(c) = line.substr(2);
+    }
+    if (line.size() >= 3 && line[0] == u':' && (line[1] == u'g' || line[1] == u'G') &&
+        (line[2] == u'c' || line[2] == u'C')) {
+      Text written = line.substr(3);
+      int32 n;
+      try {
+        n = toInt32(written, false);
+      } catch (const RuntimeError& e) {
+        throw RuntimeError(e.number(), "the label on body line " + std::to_string(k) + " is not a number: " +
+                                           toUtf8(line));
+      }
+      if (n < 0 || n > kMaxLabels)
+        throw RuntimeError(err::Subscript, "label number out of range on body line " + std::to_string(k));
+      if (st.LabelLine(n) > 0) {
+        pf.dialogs.messageBox(u":gc" + written + u" が二つ以上あります。", u":gc エラー", MsgIcon::Stop,
+                              MsgButtons::Ok);
+        AbortProgram(1);
+      }
+      st.LabelLine(n) = k;
+    }
+  }
+  ii = c > 9 ? 9 : c;
+}
+
+}  // namespace tova

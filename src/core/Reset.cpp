@@ -1,0 +1,128 @@
+// The reset of the engine state before a return to the title or a bookmark
+// load. The order matters to nothing outside, but it is kept as the reader
+// always did it so that a reset half-way (an error) leaves the same state.
+#include "core/Engine.h"
+
+namespace tova {
+
+void Engine::Syokika() {
+  // 1. music and sounds
+  ReleaseMidi();
+  StopWaves();
+
+  // 2.
+  st.LoopEndPos = 0;
+  st.PageNo = 1;
+  for (Surface* s : {Picture1.get(), Picture_pool2.get()}) s->setFontStyle(FontStyle{});
+
+  // 3.
+  st.LineNo = 0;
+  st.ClearRequest = 0;
+  st.RestoreRequest = 0;
+  st.CommandTaken = 0;
+  st.ResumeLimit = 0;
+  st.LastTick = 0;
+  st.LoopMidiNo = 0;
+  st.LoopStartPos = 0;
+  st.LoopEndPos = 0;
+  st.ResumeColumn = 0;
+  st.LineBuffer = u"0";
+
+  // 4.
+  for (long i = 1; i <= 50; ++i) {
+    st.MidiFiles(i).clear();
+    st.WaveFiles(i).clear();
+  }
+  st.LetterDelay = 0;
+  st.NewPageRequest = 0;
+  st.ReplayMode = 0;
+  st.ReplayToCurrent = 0;
+  st.ReplayPage = 0;
+  for (long i = 1; i <= 30; ++i) st.PictureFiles(i).clear();
+  st.FastText = 0;
+  st.PageRedrawRequest = 0;
+
+  // 5.
+  st.RestrictedMode = 1;
+  st.NoWait = 0;
+  menus["NomalSpeed"].setChecked(true);
+  menus["HighSpeed"].setChecked(false);
+  menus["NoWait"].setChecked(false);
+
+  // 6.
+  for (long i = 1; i <= 10; ++i) st.TimerSlots(i) = 0;
+
+  // 7.
+  for (long p = 1; p <= kMaxPages; ++p) {
+    st.PageStartLine(p) = 0;
+    st.PageFontSize(p) = 0;
+    st.PageForeColor(p) = 0;
+    st.PageStrikethru(p) = false;
+    st.PageItalic(p) = false;
+    st.PageBold(p) = false;
+    st.PageUnderline(p) = false;
+    st.PageNote(p) = u"0";
+    st.PageFontName(p) = u"0";
+    st.PageTextEffect(p) = 0;
+    st.PageShadowColor(p) = 0;
+  }
+  for (long n = 1; n <= kMaxVars; ++n) {
+    st.LabelLine(n) = 0;
+    st.Vars(n) = 0;
+    st.PageVars(n) = 0;
+  }
+
+  // 8.
+  for (long i = 1; i <= 10; ++i) st.PictureNames(i) = u"0";
+  for (long i = 1; i <= kMaxBranchLog; ++i) {
+    st.BranchLogText(i).clear();
+    st.BranchLogLine(i) = 0;
+  }
+
+  // 9.
+  st.WaveNo = 0;
+  st.PageWaveNo = 0;
+  st.PictureRowShift = 0;
+  st.TextEffect = 0;
+  st.ShadowColor = 0;
+  st.BackPictureNo = 0;
+  st.SingleMidiNo = 0;
+  st.PageMidiPos = 0;
+  st.SavedLetterDelay = 0;
+  st.BackColor = 0;
+  st.PageLoopMidiNo = 0;
+  st.PageLoopStartPos = 0;
+  st.PageLoopEndPos = 0;
+  st.BranchLogCount = 0;
+  st.PageBranchLogCount = 0;
+  st.ChoiceTop = 0;
+
+  // 10.
+  for (long i = 1; i <= kMaxChoices; ++i) {
+    st.ChoiceText(i) = u"0";
+    st.ChoiceTarget(i) = 0;
+  }
+  st.ChoiceCount = 0;
+  st.ChoiceLineHeight = 0;
+  st.ChoiceKey = 0;
+  st.MouseY = 0;
+
+  // 11.
+  for (long i = 1; i <= 5; ++i) {
+    st.SlotDateText(i) = u"0";
+    st.SlotNameText(i) = u"0";
+    st.SlotPageText(i) = u"0";
+  }
+  st.BookmarkScreenMode = 0;
+
+  // 12.
+  for (Surface* s : {Picture1.get(), Picture_pool.get(), Picture_pool2.get()}) s->setPicture(nullptr);
+
+  // 13.
+  st.TextHidden = 0;
+  menus["DeleteFont"].setCaption(u"文字を消す");
+  menus["DeleteFont2"].setCaption(u"文字を消す");
+  st.SkipMode = 0;
+}
+
+}  // namespace tova

@@ -1,0 +1,131 @@
+#pragma once
+// The services the engine needs of the machine, each behind a small interface.
+// platform/qt implements them for the real window; platform/fake for tests.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Surface.h"
+
+namespace tova {
+
+class MenuModel;
+class MenuItem;
+
+// The millisecond tick counter and the waits. Every wait of the engine goes
+// through waitUntil; differences of ticks are unsigned and wrap safely.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::uint32_t tick() = 0;
+  // Return once tick() has reached `deadline` (wrap-aware). The real clock
+  // sleeps in short slices, keeps the window painted and shows what was drawn.
+  virtual void waitUntil(std::uint32_t deadline) = 0;
+  void wait(std::uint32_t ms) { waitUntil(tick() + ms); }
+};
+
+// Held state of keys and mouse buttons at this moment, by Windows virtual key
+// code (platform-facts): answers for the key, whatever has the focus.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual bool isDown(int virtualKey) = 0;
+};
+namespace vk {
+inline constexpr int LButton = 1;
+inline constexpr int RButton = 2;
+inline constexpr int Return = 13;
+inline constexpr int Shift = 16;
+inline constexpr int Escape = 27;
+inline constexpr int Digit0 = 48;  // .. 57
+inline constexpr int Numpad0 = 96;  // .. 105
+inline constexpr int Multiply = 106;
+inline constexpr int Add = 107;
+inline constexpr int Separator = 108;
+inline constexpr int Subtract = 109;
+inline constexpr int Decimal = 110;
+inline constexpr int Oem1 = 186;  // ":" (JP) / ";" (US)
+inline constexpr int Oem3 = 192;  // "@" (JP) / "`" (US)
+inline constexpr int Oem4 = 219;  // "["
+inline constexpr int Oem6 = 221;  // "]"
+}  // namespace vk
+
+enum class MsgIcon { None, Stop, Question, Warning, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual MsgResult messageBox(const std::u16string& text, const std::u16string& title, MsgIcon icon,
+                               MsgButtons buttons) = 0;
+  // The open-file dialog; the chosen path, or nothing when cancelled.
+  virtual std::optional<std::string> openFile(const std::u16string& title, const std::string& startDir,
+                                              const std::u16string& filter) = 0;
+};
+
+enum class WindowState { Normal, Maximized };
+
+// The main window itself: its frame, its size and what the window system does
+// for it. The surfaces, menus and timers are models the window mirrors.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void setCaption(const std::u16string& caption) = 0;
+  // Outer size in twips, as the window frame is measured.
+  virtual void setSize(double widthTwips, double heightTwips) = 0;
+  virtual double widthTwips() const = 0;
+  virtual double heightTwips() const = 0;
+  virtual void centre() = 0;
+  virtual void setWindowState(WindowState state) = 0;
+  virtual WindowState windowState() const = 0;
+  virtual void setTitleBar(bool shown) = 0;
+  virtual void setBackColor(Colour c) = 0;
+  virtual void setCheckButtonVisible(bool visible) = 0;
+  virtual bool checkButtonVisible() const = 0;
+  // Desktop size in pixels.
+  virtual int desktopWidth() const = 0;
+  virtual int desktopHeight() const = 0;
+  // Let pending window events be handled (paint and window-system events; the
+  // player's input stays queued until the engine is idle).
+  virtual void processEvents() = 0;
+  virtual void showPopupMenu(MenuItem& menu) = 0;
+  // Take the window off the screen for good; the program ends afterwards.
+  virtual void closeWindow() = 0;
+};
+
+// Faces: "is this face installed", with the Windows faces answered by their
+// installed stand-ins.
+class Fonts {
+ public:
+  virtual ~Fonts() = default;
+  virtual bool isInstalled(const std::u16string& face) = 0;
+};
+
+// Makes surfaces and decodes picture files.
+class Graphics {
+ public:
+  virtual ~Graphics() = default;
+  virtual std::unique_ptr<Surface> createSurface(const std::string& name) = 0;
+  // Decode a picture by its content (BMP of any depth, JPEG), whatever the
+  // extension. Error 53 for a missing file, 481 for an undecodable one.
+  virtual PicturePtr loadPicture(const std::string& path) = 0;
+  // Save as a Windows bitmap.
+  virtual void savePicture(const PicturePtr& picture, const std::string& path) = 0;
+  // The stored pictures that come with the program.
+  virtual PicturePtr storedPicture(const std::string& name) = 0;
+};
+
+// Everything the engine is given.
+struct Platform {
+  Clock& clock;
+  Keyboard& keyboard;
+  Dialogs& dialogs;
+  WindowHost& window;
+  Fonts& fonts;
+  Graphics& graphics;
+};
+
+}  // namespace tova

@@ -1,0 +1,102 @@
+#pragma once
+// A scripted platform for engine tests: a virtual clock (a wait costs no real
+// time), held keys set by the test, message boxes answered from a script and
+// recorded, a window that records what is done to it. Surfaces and pictures
+// are the real ones, so tests can check pixels.
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Services.h"
+#include "platform/qt/QtFonts.h"
+#include "platform/qt/QtGraphics.h"
+
+namespace tova::fake {
+
+class FakeClock : public Clock {
+ public:
+  std::uint32_t tick() override { return now; }
+  void waitUntil(std::uint32_t deadline) override {
+    ++waits;
+    if (static_cast<std::int32_t>(deadline - now) > 0) now = deadline;
+  }
+  std::uint32_t now = 1000000;
+  int waits = 0;
+};
+
+class FakeKeyboard : public Keyboard {
+ public:
+  bool isDown(int virtualKey) override { return down.count(virtualKey) > 0; }
+  std::set<int> down;
+};
+
+struct ShownBox {
+  std::u16string text;
+  std::u16string title;
+  MsgIcon icon;
+  MsgButtons buttons;
+};
+
+class FakeDialogs : public Dialogs {
+ public:
+  MsgResult messageBox(const std::u16string& text, const std::u16string& title, MsgIcon icon,
+                       MsgButtons buttons) override;
+  std::optional<std::string> openFile(const std::u16string& title, const std::string& startDir,
+                                      const std::u16string& filter) override;
+  // Answers for the next boxes, in order; without one a box gets its first
+  // button (OK or Yes).
+  std::deque<MsgResult> answers;
+  std::vector<ShownBox> shown;
+  std::deque<std::optional<std::string>> fileAnswers;
+};
+
+class FakeWindow : public WindowHost {
+ public:
+  void setCaption(const std::u16string& c) override { caption = c; }
+  void setSize(double w, double h) override {
+    widthTw = w;
+    heightTw = h;
+  }
+  double widthTwips() const override { return widthTw; }
+  double heightTwips() const override { return heightTw; }
+  void centre() override { ++centred; }
+  void setWindowState(WindowState s) override { state = s; }
+  WindowState windowState() const override { return state; }
+  void setTitleBar(bool shown) override { titleBar = shown; }
+  void setBackColor(Colour c) override { backColor = c; }
+  void setCheckButtonVisible(bool v) override { checkVisible = v; }
+  bool checkButtonVisible() const override { return checkVisible; }
+  int desktopWidth() const override { return desktopW; }
+  int desktopHeight() const override { return desktopH; }
+  void processEvents() override { ++eventsProcessed; }
+  void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
+  void closeWindow() override { closed = true; }
+
+  std::u16string caption;
+  double widthTw = 0, heightTw = 0;
+  int centred = 0;
+  WindowState state = WindowState::Normal;
+  bool titleBar = true;
+  Colour backColor = 0;
+  bool checkVisible = true;
+  int desktopW = 1024, desktopH = 768;
+  int eventsProcessed = 0;
+  std::vector<MenuItem*> popups;
+  bool closed = false;
+};
+
+// Everything together. Needs a Qt GUI application (offscreen) for the fonts.
+class FakePlatform {
+ public:
+  FakePlatform() : graphics(fonts), platform{clock, keyboard, dialogs, window, fonts, graphics} {}
+  FakeClock clock;
+  FakeKeyboard keyboard;
+  FakeDialogs dialogs;
+  FakeWindow window;
+  qtp::QtFonts fonts;
+  qtp::QtGraphics graphics;
+  Platform platform;
+};
+
+}  // namespace tova::fake

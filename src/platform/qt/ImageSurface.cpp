@@ -1,0 +1,301 @@
+#include "platform/qt/ImageSurface.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "core/Errors.h"
+#include "platform/qt/QtFonts.h"
+
+namespace tova::qtp {
+
+QRgb toQRgb(Colour c) {
+  auto u = static_cast<std::uint32_t>(c);
+  return qRgb(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF), static_cast<int>((u >> 16) & 0xFF));
+}
+Colour fromQRgb(QRgb rgb) { return static_cast<Colour>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16)); }
+
+const QImage& imageOf(const Picture& picture) { return static_cast<const QtPicture&>(picture).image; }
+
+PicturePtr makePicture(QImage image) {
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  return std::make_shared<QtPicture>(std::move(image));
+}
+
+namespace {
+constexpr double kTwipsPerPixel = 15.0;  // 96 dots per inch
+constexpr int kBorderPixels = 2;         // a single-line border is two pixels on each side
+
+QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+ImageSurface::ImageSurface(std::string name, QtFonts& fonts) : name_(std::move(name)), fonts_(fonts) {
+  updateFont();
+  rebuildKept(false);
+}
+
+int ImageSurface::outerPixelWidth() const { return static_cast<int>(std::lround(width_ / kTwipsPerPixel)); }
+int ImageSurface::outerPixelHeight() const { return static_cast<int>(std::lround(height_ / kTwipsPerPixel)); }
+
+double ImageSurface::toPixels(double units) const {
+  switch (scale_) {
+    case ScaleMode::Twips: return units / kTwipsPerPixel;
+    case ScaleMode::Points: return units * 4.0 / 3.0;
+    case ScaleMode::Pixels: return units;
+  }
+  return units;
+}
+double ImageSurface::fromPixels(double pixels) const {
+  switch (scale_) {
+    case ScaleMode::Twips: return pixels * kTwipsPerPixel;
+    case ScaleMode::Points: return pixels * 0.75;
+    case ScaleMode::Pixels: return pixels;
+  }
+  return pixels;
+}
+
+void ImageSurface::rebuildKept(bool keepDrawings) {
+  int inset = border_ ? 2 * kBorderPixels : 0;
+  int w = std::max(0, outerPixelWidth() - inset);
+  int h = std::max(0, outerPixelHeight() - inset);
+  QImage fresh(w, h, QImage::Format_RGB32);
+  fresh.fill(toQRgb(back_));
+  if (w > 0 && h > 0) {
+    QPainter p(&fresh);
+    if (keepDrawings && !kept_.isNull()) {
+      p.drawImage(0, 0, kept_);
+    } else if (picture_) {
+      p.drawImage(0, 0, imageOf(*picture_));
+    }
+  }
+  kept_ = std::move(fresh);
+  screen_ = QImage();
+  screenIsKept_ = true;
+}
+
+void ImageSurface::move(double left, double top, double width, double height) {
+  bool resized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (resized) rebuildKept(true);
+  notify();
+}
+
+void ImageSurface::setVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  notify();
+}
+
+void ImageSurface::setBorder(bool singleLine) {
+  if (border_ == singleLine) return;
+  border_ = singleLine;
+  rebuildKept(true);
+  notify();
+}
+
+void ImageSurface::setKeepsDrawing(bool keeps) {
+  if (keeps == keeps_) return;
+  if (keeps && !screenIsKept_) {
+    // What the screen shows now becomes the kept image, so turning keeping on
+    // changes nothing on screen.
+    kept_ = screen_;
+    screen_ = QImage();
+    screenIsKept_ = true;
+  }
+  keeps_ = keeps;
+}
+
+void ImageSurface::setPicture(PicturePtr picture) {
+  picture_ = std::move(picture);
+  if (autoSize_ && picture_) {
+    int inset = border_ ? 2 * kBorderPixels : 0;
+    width_ = (picture_->width() + inset) * kTwipsPerPixel;
+    height_ = (picture_->height() + inset) * kTwipsPerPixel;
+  }
+  rebuildKept(false);
+  notify();
+}
+
+PicturePtr ImageSurface::currentImage() const { return std::make_shared<QtPicture>(kept_); }
+
+void ImageSurface::clear() {
+  if (keeps_) {
+    rebuildKept(false);
+  } else {
+    screen_ = QImage();
+    screenIsKept_ = true;
+  }
+  penX_ = 0;
+  penY_ = 0;
+  notify();
+}
+
+void ImageSurface::setBackColor(Colour c) {
+  // Setting the background colour erases the surface, kept drawings included.
+  back_ = c;
+  rebuildKept(false);
+  notify();
+}
+
+void ImageSurface::setFontName(const std::u16string& face) {
+  if (!fonts_.isInstalled(face)) throw RuntimeError(err::InvalidProperty, "font " + q(face).toStdString());
+  face_ = face;
+  updateFont();
+}
+
+void ImageSurface::setFontSize(double points) {
+  // Sizes snap to whole pixels, as the Windows faces did: 12 points is 16
+  // pixels, 13 points becomes 17 pixels and reads back as 12.75.
+  if (!(points > 0) || points > 2160) throw RuntimeError(err::InvalidProperty, "font size");
+  fontPixels_ = std::max(1, static_cast<int>(std::lround(points * 4.0 / 3.0)));
+  updateFont();
+}
+
+void ImageSurface::setFontStyle(const FontStyle& style) {
+  style_ = style;
+  updateFont();
+}
+
+void ImageSurface::updateFont() {
+  QFont f(face_.empty() ? QStringLiteral("IPAMincho") : fonts_.family(face_));
+  f.setPixelSize(fontPixels_);
+  f.setBold(style_.bold);
+  f.setItalic(style_.italic);
+  f.setUnderline(style_.underline);
+  f.setStrikeOut(style_.strikethru);
+  // Letters are drawn crisp, without smoothing, like the bitmap strikes of the
+  // faces the story was written for; the drop shadow relies on exact edges.
+  f.setStyleStrategy(QFont::NoAntialias);
+  f.setHintingPreference(QFont::PreferFullHinting);
+  font_ = f;
+}
+
+QImage& ImageSurface::drawTarget() {
+  if (keeps_) return kept_;
+  if (screenIsKept_) {
+    screen_ = kept_.copy();
+    screenIsKept_ = false;
+  }
+  return screen_;
+}
+
+void ImageSurface::print(const std::u16string& text, bool lineBreak) {
+  if (!text.empty()) {
+    QString s = q(text);
+    QFontMetricsF fm(font_);
+    QImage& target = drawTarget();
+    {
+      QPainter p(&target);
+      p.setFont(font_);
+      p.setPen(QColor(toQRgb(fore_)));
+      double x = std::round(toPixels(penX_));
+      double y = std::round(toPixels(penY_)) + std::round(fm.ascent());
+      p.drawText(QPointF(x, y), s);
+    }
+    penX_ += fromPixels(fm.horizontalAdvance(s));
+    notify();
+  }
+  if (lineBreak) {
+    penX_ = 0;
+    penY_ += textHeight(text);
+  }
+}
+
+double ImageSurface::textWidth(const std::u16string& text) const {
+  return fromPixels(QFontMetricsF(font_).horizontalAdvance(q(text)));
+}
+
+double ImageSurface::textHeight(const std::u16string&) const {
+  // A stand-in face keeps the row height of the face it stands in for: the
+  // pixel size. Qt's own line height for them is one or two pixels more, which
+  // would push the bottom rows of a page off the screen.
+  if (face_.empty() || fonts_.isStandIn(face_)) return fromPixels(fontPixels_);
+  return fromPixels(std::ceil(QFontMetricsF(font_).height()));
+}
+
+void ImageSurface::blt(int x, int y, int w, int h, const Surface& srcSurface, int sx, int sy, RasterOp op) {
+  const auto* srcImage = dynamic_cast<const ImageSurface*>(&srcSurface);
+  if (!srcImage) return;
+  QImage& dst = drawTarget();
+  const QImage& src = srcImage->shown();
+  if (op != RasterOp::Black) {
+    if (sx < 0) x -= sx, w += sx, sx = 0;
+    if (sy < 0) y -= sy, h += sy, sy = 0;
+    w = std::min(w, src.width() - sx);
+    h = std::min(h, src.height() - sy);
+  }
+  if (x < 0) sx -= x, w += x, x = 0;
+  if (y < 0) sy -= y, h += y, y = 0;
+  w = std::min(w, dst.width() - x);
+  h = std::min(h, dst.height() - y);
+  if (w <= 0 || h <= 0) return;
+
+  if (op == RasterOp::Black) {
+    for (int r = 0; r < h; ++r) {
+      auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
+      std::fill(d, d + w, 0xFF000000u);
+    }
+    notify();
+    return;
+  }
+  // A copy within one image whose rectangles overlap reads from a copy.
+  QImage detached;
+  const QImage* from = &src;
+  if (&src == &dst && !(sx == x && sy == y)) {
+    detached = src.copy(sx, sy, w, h);
+    from = &detached;
+    sx = 0;
+    sy = 0;
+  }
+  for (int r = 0; r < h; ++r) {
+    const auto* s = reinterpret_cast<const QRgb*>(from->constScanLine(sy + r)) + sx;
+    auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
+    switch (op) {
+      case RasterOp::Copy: std::copy(s, s + w, d); break;
+      case RasterOp::And:
+        for (int i = 0; i < w; ++i) d[i] = (d[i] & s[i]) | 0xFF000000u;
+        break;
+      case RasterOp::Or:
+        for (int i = 0; i < w; ++i) d[i] = d[i] | s[i] | 0xFF000000u;
+        break;
+      case RasterOp::Xor:
+        for (int i = 0; i < w; ++i) d[i] = (d[i] ^ s[i]) | 0xFF000000u;
+        break;
+      case RasterOp::InvertCopy:
+        for (int i = 0; i < w; ++i) d[i] = ~s[i] | 0xFF000000u;
+        break;
+      case RasterOp::Black: break;
+    }
+  }
+  notify();
+}
+
+void ImageSurface::paintPicture(const PicturePtr& picture, double x, double y) {
+  if (!picture) return;
+  QImage& target = drawTarget();
+  QPainter p(&target);
+  p.drawImage(QPointF(std::round(toPixels(x)), std::round(toPixels(y))), imageOf(*picture));
+  notify();
+}
+
+Colour ImageSurface::pixel(int x, int y) const {
+  const QImage& img = shown();
+  if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return -1;
+  return fromQRgb(img.pixel(x, y));
+}
+
+void ImageSurface::refresh() {
+  // A repaint shows the kept image: on a surface that does not keep drawing,
+  // what was drawn since is gone from the screen.
+  if (!keeps_ && !screenIsKept_) {
+    screen_ = QImage();
+    screenIsKept_ = true;
+  }
+  if (repaintNow) repaintNow();
+}
+
+}  // namespace tova::qtp

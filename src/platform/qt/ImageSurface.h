@@ -1,0 +1,120 @@
+#pragma once
+// The one surface type of the reader, over QImage. It keeps two images: the
+// kept image (background, assigned picture and what was drawn while keeping)
+// and, on a surface that does not keep drawing, what the screen shows on top
+// of it until the next repaint, clear or picture assignment.
+#include <QFont>
+#include <QImage>
+#include <functional>
+
+#include "platform/Services.h"
+#include "platform/Surface.h"
+
+namespace tova::qtp {
+
+class QtPicture : public Picture {
+ public:
+  explicit QtPicture(QImage image) : image(std::move(image)) {}
+  int width() const override { return image.width(); }
+  int height() const override { return image.height(); }
+  QImage image;  // Format_RGB32
+};
+
+// The QImage behind a picture made by this platform.
+const QImage& imageOf(const Picture& picture);
+PicturePtr makePicture(QImage image);
+
+class ImageSurface : public Surface {
+ public:
+  ImageSurface(std::string name, class QtFonts& fonts);
+
+  const std::string& name() const override { return name_; }
+  void move(double left, double top, double width, double height) override;
+  double left() const override { return left_; }
+  double top() const override { return top_; }
+  double width() const override { return width_; }
+  double height() const override { return height_; }
+  void setVisible(bool visible) override;
+  bool visible() const override { return visible_; }
+  void setBorder(bool singleLine) override;
+  bool border() const override { return border_; }
+  void setAutoSize(bool autoSize) override { autoSize_ = autoSize; }
+  int pixelWidth() const override { return kept_.width(); }
+  int pixelHeight() const override { return kept_.height(); }
+  void setScale(ScaleMode mode) override { scale_ = mode; }
+  ScaleMode scale() const override { return scale_; }
+  void setKeepsDrawing(bool keeps) override;
+  bool keepsDrawing() const override { return keeps_; }
+  void setPicture(PicturePtr picture) override;
+  PicturePtr picture() const override { return picture_; }
+  PicturePtr currentImage() const override;
+  void clear() override;
+  void setCurrentX(double x) override { penX_ = x; }
+  void setCurrentY(double y) override { penY_ = y; }
+  double currentX() const override { return penX_; }
+  double currentY() const override { return penY_; }
+  void setFontName(const std::u16string& face) override;
+  const std::u16string& fontName() const override { return face_; }
+  void setFontSize(double points) override;
+  double fontSize() const override { return fontPixels_ * 0.75; }
+  void setFontStyle(const FontStyle& style) override;
+  FontStyle fontStyle() const override { return style_; }
+  void setForeColor(Colour c) override { fore_ = c; }
+  Colour foreColor() const override { return fore_; }
+  void setBackColor(Colour c) override;
+  Colour backColor() const override { return back_; }
+  void print(const std::u16string& text, bool lineBreak) override;
+  double textWidth(const std::u16string& text) const override;
+  double textHeight(const std::u16string& text) const override;
+  void blt(int x, int y, int w, int h, const Surface& src, int sx, int sy, RasterOp op) override;
+  void paintPicture(const PicturePtr& picture, double x, double y) override;
+  Colour pixel(int x, int y) const override;
+  void refresh() override;
+
+  // What the surface shows now.
+  const QImage& shown() const { return screenIsKept_ ? kept_ : screen_; }
+  // Outer size in pixels (drawing area plus border).
+  int outerPixelWidth() const;
+  int outerPixelHeight() const;
+  // The window listens: `changed` for anything that alters what is shown or
+  // where, `repaintNow` to put the surface on screen at once.
+  std::function<void()> changed;
+  std::function<void()> repaintNow;
+
+  const QFont& qfont() const { return font_; }
+
+ private:
+  double toPixels(double units) const;
+  double fromPixels(double pixels) const;
+  QImage& drawTarget();
+  void rebuildKept(bool keepDrawings);
+  void notify() {
+    if (changed) changed();
+  }
+  void updateFont();
+
+  std::string name_;
+  QtFonts& fonts_;
+  double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool border_ = true;
+  bool autoSize_ = false;
+  bool keeps_ = true;
+  ScaleMode scale_ = ScaleMode::Twips;
+  PicturePtr picture_;
+  QImage kept_;
+  QImage screen_;
+  bool screenIsKept_ = true;
+  double penX_ = 0, penY_ = 0;
+  std::u16string face_;
+  int fontPixels_ = 16;
+  FontStyle style_;
+  QFont font_;
+  Colour fore_ = 0;
+  Colour back_ = 0xFFFFFF;
+};
+
+QRgb toQRgb(Colour c);
+Colour fromQRgb(QRgb rgb);
+
+}  // namespace tova::qtp

@@ -1,0 +1,81 @@
+#pragma once
+// The main window on the desktop: frame, menu bar mirrored from the menu
+// model, the visible surfaces, the hidden "check" button and the two timers.
+// Every event reaches the engine through its dispatch.
+#include <QMainWindow>
+#include <QTimer>
+#include <map>
+#include <set>
+
+#include "core/Engine.h"
+#include "platform/Services.h"
+#include "platform/qt/ImageSurface.h"
+#include "platform/qt/QtServices.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace tova::qtp {
+
+class SurfaceWidget;
+
+class MainWindow : public QMainWindow, public WindowHost {
+  Q_OBJECT
+ public:
+  explicit MainWindow(QtKeyboard& keyboard);
+  ~MainWindow() override;
+
+  // Builds the window's contents from the engine's surfaces, menus and timers.
+  void attach(Engine& engine);
+  // Repaints at once every surface whose picture changed.
+  void flush();
+
+  // WindowHost
+  void setCaption(const std::u16string& caption) override;
+  void setSize(double widthTwips, double heightTwips) override;
+  double widthTwips() const override { return widthTwips_; }
+  double heightTwips() const override { return heightTwips_; }
+  void centre() override;
+  void setWindowState(WindowState state) override;
+  WindowState windowState() const override { return state_; }
+  void setTitleBar(bool shown) override;
+  void setBackColor(Colour c) override;
+  void setCheckButtonVisible(bool visible) override;
+  bool checkButtonVisible() const override { return checkVisible_; }
+  int desktopWidth() const override;
+  int desktopHeight() const override;
+  void processEvents() override;
+  void showPopupMenu(MenuItem& menu) override;
+  void closeWindow() override;
+
+  void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
+  Engine* engine() { return engine_; }
+  void surfaceKey(QKeyEvent* e);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+
+ private:
+  void buildMenus(MenuItem& item, QWidget* into);
+  QAction* actionFor(MenuItem& item, QWidget* into);
+  void mirror(MenuItem& item);
+  void layoutClient();
+
+  QtKeyboard& keyboard_;
+  Engine* engine_ = nullptr;
+  QWidget* client_ = nullptr;
+  QPushButton* check_ = nullptr;
+  std::map<MenuItem*, QAction*> actions_;
+  std::map<std::string, SurfaceWidget*> surfaces_;
+  std::set<SurfaceWidget*> dirty_;
+  QTimer timer1_, timer2_;
+  double widthTwips_ = 0, heightTwips_ = 0;
+  WindowState state_ = WindowState::Normal;
+  bool checkVisible_ = true;
+  bool closing_ = false;
+};
+
+}  // namespace tova::qtp

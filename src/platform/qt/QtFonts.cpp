@@ -1,0 +1,60 @@
+#include "platform/qt/QtFonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace tova::qtp {
+
+namespace {
+struct StandIn {
+  const char16_t* windowsFace;
+  const char* family;
+};
+// Metric-compatible stand-ins: full-width letters advance by the pixel size and
+// half-width ones by half of it, as the Windows faces did.
+const StandIn kStandIns[] = {
+    {u"ＭＳ 明朝", "IPAMincho"},       {u"ＭＳ ゴシック", "IPAGothic"},
+    {u"ＭＳ Ｐ明朝", "IPAPMincho"},    {u"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {u"MS Mincho", "IPAMincho"},       {u"MS Gothic", "IPAGothic"},
+    {u"MS PMincho", "IPAPMincho"},     {u"MS PGothic", "IPAPGothic"},
+    {u"ＤＦ行書体", "AoyagiKouzanFontT"},
+};
+
+QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool familyInstalled(const QString& family) {
+  const QStringList families = QFontDatabase::families();
+  for (const QString& f : families)
+    if (f.compare(family, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+const StandIn* standInFor(const QString& face) {
+  for (const StandIn& s : kStandIns)
+    if (face.compare(QString::fromUtf16(s.windowsFace), Qt::CaseInsensitive) == 0) return &s;
+  return nullptr;
+}
+}  // namespace
+
+QtFonts::QtFonts() {
+  for (const StandIn& s : kStandIns)
+    if (familyInstalled(QString::fromLatin1(s.family)))
+      QFont::insertSubstitution(QString::fromUtf16(s.windowsFace), QString::fromLatin1(s.family));
+}
+
+bool QtFonts::isInstalled(const std::u16string& face) {
+  QString f = q(face);
+  if (f.trimmed().isEmpty()) return false;
+  if (const StandIn* s = standInFor(f)) return familyInstalled(QString::fromLatin1(s->family));
+  return familyInstalled(f);
+}
+
+QString QtFonts::family(const std::u16string& face) const {
+  if (const StandIn* s = standInFor(q(face))) return QString::fromLatin1(s->family);
+  return q(face);
+}
+
+bool QtFonts::isStandIn(const std::u16string& face) const { return standInFor(q(face)) != nullptr; }
+
+}  // namespace tova::qtp

@@ -1,0 +1,82 @@
+#include "platform/qt/QtServices.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <ctime>
+
+namespace tova::qtp {
+
+namespace {
+QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+QtClock::QtClock() {
+  // Ticks count from the machine's start, like the system tick counter.
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  base_ = static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
+  timer_.start();
+}
+
+std::uint32_t QtClock::tick() { return base_ + static_cast<std::uint32_t>(timer_.elapsed()); }
+
+void QtClock::waitUntil(std::uint32_t deadline) {
+  for (;;) {
+    if (flush) flush();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    auto left = static_cast<std::int32_t>(deadline - tick());
+    if (left <= 0) return;
+    // Short slices keep letters on time without spinning a core.
+    QThread::usleep(static_cast<unsigned long>(std::min(left, 2) * 1000));
+  }
+}
+
+bool QtKeyboard::isDown(int virtualKey) {
+  if (virtualKey == vk::Shift) return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+  if (virtualKey == vk::LButton) return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+  if (virtualKey == vk::RButton) return QGuiApplication::mouseButtons().testFlag(Qt::RightButton);
+  if (virtualKey < 0 || virtualKey >= static_cast<int>(down_.size())) return false;
+  return down_[static_cast<std::size_t>(virtualKey)];
+}
+
+void QtKeyboard::set(int virtualKey, bool down) {
+  if (virtualKey > 0 && virtualKey < static_cast<int>(down_.size())) down_[static_cast<std::size_t>(virtualKey)] = down;
+}
+
+MsgResult QtDialogs::messageBox(const std::u16string& text, const std::u16string& title, MsgIcon icon,
+                                MsgButtons buttons) {
+  QMessageBox::Icon qicon = QMessageBox::NoIcon;
+  switch (icon) {
+    case MsgIcon::None: break;
+    case MsgIcon::Stop: qicon = QMessageBox::Critical; break;
+    case MsgIcon::Question: qicon = QMessageBox::Question; break;
+    case MsgIcon::Warning: qicon = QMessageBox::Warning; break;
+    case MsgIcon::Information: qicon = QMessageBox::Information; break;
+  }
+  QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
+  if (buttons == MsgButtons::OkCancel) qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
+  if (buttons == MsgButtons::YesNo) qbuttons = QMessageBox::Yes | QMessageBox::No;
+  QString body = q(text);
+  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(qicon, q(title), body, qbuttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  int r = box.exec();
+  switch (r) {
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    default: return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+  }
+}
+
+std::optional<std::string> QtDialogs::openFile(const std::u16string& title, const std::string& startDir,
+                                               const std::u16string& filter) {
+  QString path = QFileDialog::getOpenFileName(parent, q(title), QString::fromStdString(startDir), q(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+}  // namespace tova::qtp

@@ -1,0 +1,45 @@
+#pragma once
+// Clock, held keys and message boxes of the real desktop.
+#include <QElapsedTimer>
+#include <array>
+#include <functional>
+
+#include "platform/Services.h"
+
+class QWidget;
+
+namespace tova::qtp {
+
+class QtClock : public Clock {
+ public:
+  QtClock();
+  std::uint32_t tick() override;
+  // Sleeps in short slices; between them the window shows what was drawn and
+  // handles its paint and window-system events.
+  void waitUntil(std::uint32_t deadline) override;
+  std::function<void()> flush;
+
+ private:
+  QElapsedTimer timer_;
+  std::uint32_t base_;
+};
+
+class QtKeyboard : public Keyboard {
+ public:
+  bool isDown(int virtualKey) override;
+  void set(int virtualKey, bool down);
+
+ private:
+  std::array<bool, 256> down_{};
+};
+
+class QtDialogs : public Dialogs {
+ public:
+  MsgResult messageBox(const std::u16string& text, const std::u16string& title, MsgIcon icon,
+                       MsgButtons buttons) override;
+  std::optional<std::string> openFile(const std::u16string& title, const std::string& startDir,
+                                      const std::u16string& filter) override;
+  QWidget* parent = nullptr;
+};
+
+}  // namespace tova::qtp

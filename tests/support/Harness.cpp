@@ -1,0 +1,76 @@
+#include "support/Harness.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "core/TextCodec.h"
+
+namespace tova::test {
+
+namespace fs = std::filesystem;
+
+DataFolder::DataFolder() {
+  std::string tmpl = (fs::temp_directory_path() / "tova-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  root_ = tmpl;
+  fs::create_directories(data());
+}
+
+DataFolder::~DataFolder() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void DataFolder::writeScenario(const std::vector<std::string>& lines, const std::string& name) {
+  std::u16string text;
+  for (const auto& l : lines) text += fromUtf8(l) + u"\r\n";
+  writeBytes(name, encodeCp932(text));
+}
+
+void DataFolder::writeBytes(const std::string& name, const std::string& bytes) {
+  std::ofstream out(data() / name, std::ios::binary);
+  out << bytes;
+}
+
+void DataFolder::writePicture(const std::string& name, const QImage& image, const char* format) {
+  if (!image.save(QString::fromStdString((data() / name).string()), format))
+    throw std::runtime_error("cannot write picture " + name);
+}
+
+std::vector<std::string> scenario(const std::vector<std::string>& body, const std::vector<std::string>& pictures,
+                                  const std::vector<std::string>& midi, const std::vector<std::string>& waves) {
+  std::vector<std::string> lines{"sn", "test", "test"};
+  auto list = [&](const std::vector<std::string>& names) {
+    lines.push_back(std::to_string(names.size()));
+    lines.insert(lines.end(), names.begin(), names.end());
+  };
+  list(midi);
+  list(waves);
+  list(pictures);
+  lines.push_back("1");
+  for (int i = 0; i < 4; ++i) lines.push_back("-");
+  lines.insert(lines.end(), body.begin(), body.end());
+  return lines;
+}
+
+Reader::Reader(DataFolder& folder) : oldDir_(fs::current_path()) {
+  fs::current_path(folder.root());
+  engine = std::make_unique<Engine>(pf.platform);
+}
+
+Reader::~Reader() {
+  engine.reset();
+  std::error_code ec;
+  fs::current_path(oldDir_, ec);
+}
+
+void Reader::run(std::function<void()> handler) { engine->dispatch(EventKind::Input, std::move(handler)); }
+
+void Reader::start() {
+  run([this] { engine->Form_Load(); });
+  engine->dispatch(EventKind::Timer, [this] { engine->Timer2_Timer(); });
+}
+
+}  // namespace tova::test
