@@ -85,6 +85,50 @@ class Engine {
   // the scenario start, for one): the same box with what went wrong.
   [[noreturn]] void PlainErrorReport(const RuntimeError& e);
 
+  // --- glyph renderer (text/LetterWrite.cpp) ---------------------------------------
+  // Draws a run of text at the pens with the optional drop shadow. Modes:
+  // 0 screen and text layer; 1 the same, then the row ends; 2 screen only with
+  // shadow; 3 screen only with shadow, then the row ends on both surfaces.
+  void Letter_write(const Text& Letter, float Letter_ch);
+  // A line break on both text surfaces, pens back to TextLeft.
+  void EndRow();
+
+  // --- the line interpreter (script/) ---------------------------------------------
+  // Interprets columns ii..lm of a line; see script/WriteMain.cpp.
+  void WriteMain(Text& LineOfText, int32 lm, int16& tuzu, int32 ii, int16& goch);
+
+  // A command handler calls this to leave the interpreter at once after it.
+  void LeaveWriteMain();
+
+  // Command families, one file each under script/ (picture ones under
+  // picture/). Each gets the whole command line; arguments start at the
+  // fixed column of its form. The dispatch has set CommandTaken already; a
+  // handler sets tuzu = 1 where the line after it follows at once, and checks
+  // ReplayMode itself where it is skipped during a replay.
+  void Cmd_PageBreak(Text& line, int16& tuzu, int16& goch);  // ":@"
+  void Cmd_x(Text& line, int16& tuzu, int16& goch);          // pen x, centring
+  void Cmd_y(Text& line, int16& tuzu, int16& goch);          // pen y
+  void Cmd_d(Text& line, int16& tuzu, int16& goch);          // engine commands
+  void Cmd_k(Text& line, int16& tuzu, int16& goch);          // chapter marker
+  void Cmd_p(Text& line, int16& tuzu, int16& goch);          // pictures
+  void Cmd_c(Text& line, int16& tuzu, int16& goch);          // text colour
+  void Cmd_b(Text& line, int16& tuzu, int16& goch);          // background colour
+  void Cmd_o(Text& line, int16& tuzu, int16& goch);          // screen text effects
+  void Cmd_s(Text& line, int16& tuzu, int16& goch);          // text styles
+  void Cmd_f(Text& line, int16& tuzu, int16& goch);          // font size
+  void Cmd_j(Text& line, int16& tuzu, int16& goch);          // font face
+  void Cmd_w(Text& line, int16& tuzu, int16& goch);          // waits, stopwatches
+  void Cmd_t(Text& line, int16& tuzu, int16& goch);          // letter delay
+  void Cmd_m(Text& line, int16& tuzu, int16& goch);          // MIDI music
+  void Cmd_r(Text& line, int16& tuzu, int16& goch);          // remark
+  void Cmd_v(Text& line, int16& tuzu, int16& goch);          // wave sounds
+  void Cmd_g(Text& line, int16& tuzu, int16& goch);          // jumps, labels
+  void Cmd_h(Text& line, int16& tuzu, int16& goch);          // key jumps, choices
+  void Cmd_a(Text& line, int16& tuzu, int16& goch);          // flags
+  void Cmd_e(Text& line, int16& tuzu, int16& goch);          // end
+  // The ":dg" form belongs with the pictures (text offset calibration).
+  void Cmd_dg(Text& line, int16& tuzu, int16& goch);
+
   // --- entry points built by later parts of the reader ----------------------
   void Main_1();
   void Timer1_Timer();
@@ -119,6 +163,11 @@ class Engine {
   void RestoreDesktopSecondHalf();
 
  private:
+  void interpretLine(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch);
+  void textLoop(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch);
+  void letterDelay();
+  void writeOrdinary(char16_t letter);
+  bool leaveWriteMain_ = false;
   void createSurfaces();
   void wireMenus();
   void runGuarded(const std::function<void()>& handler);

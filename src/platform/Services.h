@@ -118,6 +118,31 @@ class Graphics {
   virtual PicturePtr storedPicture(const std::string& name) = 0;
 };
 
+// The MIDI sequencer, driven by the media-control command language
+// ("open … type sequencer alias midifile", "status midifile mode", ...).
+class MidiDevice {
+ public:
+  virtual ~MidiDevice() = default;
+  // Sends one command; `reply` receives the answer of a status query (at most
+  // `replyLimit` characters). Returns 0 or an error code.
+  virtual int sendString(const std::string& command, std::string& reply, int replyLimit) = 0;
+};
+
+// Wave sounds, played by file name with option flags.
+namespace snd {
+inline constexpr unsigned Async = 0x1;      // return at once
+inline constexpr unsigned NoDefault = 0x2;  // no alert sound for a missing file
+inline constexpr unsigned Loop = 0x8;       // repeat until the next call
+inline constexpr unsigned NoStop = 0x10;    // leave a sound that is playing alone
+}  // namespace snd
+class WavePlayer {
+ public:
+  virtual ~WavePlayer() = default;
+  // An empty path stops the sound that is playing. Returns false when nothing
+  // was played.
+  virtual bool play(const std::string& path, unsigned flags) = 0;
+};
+
 // Everything the engine is given.
 struct Platform {
   Clock& clock;
@@ -126,6 +151,8 @@ struct Platform {
   WindowHost& window;
   Fonts& fonts;
   Graphics& graphics;
+  MidiDevice& midi;
+  WavePlayer& waves;
 };
 
 }  // namespace tova

@@ -4,6 +4,7 @@
 // recorded, a window that records what is done to it. Surfaces and pictures
 // are the real ones, so tests can check pixels.
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,16 +87,45 @@ class FakeWindow : public WindowHost {
   bool closed = false;
 };
 
+// Records every command string; answers status queries from `replies`
+// (keyed by the command) or with an empty text.
+class FakeMidi : public MidiDevice {
+ public:
+  int sendString(const std::string& command, std::string& reply, int replyLimit) override {
+    sent.push_back(command);
+    auto it = replies.find(command);
+    reply = it != replies.end() ? it->second.substr(0, static_cast<std::size_t>(replyLimit)) : std::string();
+    return 0;
+  }
+  std::vector<std::string> sent;
+  std::map<std::string, std::string> replies;
+};
+
+struct WaveCall {
+  std::string path;
+  unsigned flags;
+};
+class FakeWaves : public WavePlayer {
+ public:
+  bool play(const std::string& path, unsigned flags) override {
+    calls.push_back({path, flags});
+    return !path.empty();
+  }
+  std::vector<WaveCall> calls;
+};
+
 // Everything together. Needs a Qt GUI application (offscreen) for the fonts.
 class FakePlatform {
  public:
-  FakePlatform() : graphics(fonts), platform{clock, keyboard, dialogs, window, fonts, graphics} {}
+  FakePlatform() : graphics(fonts), platform{clock, keyboard, dialogs, window, fonts, graphics, midi, waves} {}
   FakeClock clock;
   FakeKeyboard keyboard;
   FakeDialogs dialogs;
   FakeWindow window;
   qtp::QtFonts fonts;
   qtp::QtGraphics graphics;
+  FakeMidi midi;
+  FakeWaves waves;
   Platform platform;
 };
 

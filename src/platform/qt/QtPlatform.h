@@ -1,5 +1,6 @@
 #pragma once
 // The platform of the real desktop, put together.
+#include "platform/audio/Silent.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtGraphics.h"
@@ -9,7 +10,8 @@ namespace tova::qtp {
 
 class QtPlatform {
  public:
-  QtPlatform() : graphics(fonts), window(keyboard), platform{clock, keyboard, dialogs, window, fonts, graphics} {
+  QtPlatform()
+      : graphics(fonts), window(keyboard), platform{clock, keyboard, dialogs, window, fonts, graphics, midi, waves} {
     dialogs.parent = &window;
     clock.flush = [this] { window.flush(); };
   }
@@ -19,6 +21,8 @@ class QtPlatform {
   QtFonts fonts;
   QtGraphics graphics;
   MainWindow window;
+  audio::SilentMidi midi;
+  audio::SilentWaves waves;
   Platform platform;
 };
 

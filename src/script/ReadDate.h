@@ -1,0 +1,19 @@
+#pragma once
+#include "core/EngineState.h"
+
+namespace tova {
+
+// The argument fields of a command, 1..30; field 0 is unused.
+using Args = Bounded<Text, 30>;
+
+// Cuts `Dates` at commas into Rdates(1), Rdates(2), ... and leaves the other
+// entries as they were. A field is never empty: its first character is taken
+// without testing, so "1,,2" gives "1" and ",2". More than 30 fields is error 9.
+void ReadDate(const Text& Dates, Args& Rdates);
+
+// The argument text of a command line from column `column` (1-based) on.
+inline Text argText(const Text& line, std::size_t column) {
+  return line.size() >= column ? line.substr(column - 1) : Text();
+}
+
+}  // namespace tova
