@@ -126,14 +126,37 @@ class Engine {
   void Cmd_h(Text& line, int16& tuzu, int16& goch);          // key jumps, choices
   void Cmd_a(Text& line, int16& tuzu, int16& goch);          // flags
   void Cmd_e(Text& line, int16& tuzu, int16& goch);          // end
+  void Cmd_hf(Text& line, int16& tuzu, int16& goch);         // the choice list
   // The ":dg" form belongs with the pictures (text offset calibration).
   void Cmd_dg(Text& line, int16& tuzu, int16& goch);
 
-  // --- entry points built by later parts of the reader ----------------------
+  // --- the step (script/Step.cpp) and the reading speeds -------------------------
   void Main_1();
   void Timer1_Timer();
+  // The three phrases of the step: show the page (the text layer onto the
+  // screen), put the pens home, restore the bare background.
+  void ShowPage();
+  void PensHome();
+  void RestoreBackground();
+  // Fonts, colours and shadow of both text surfaces from page p's start entries.
+  void ApplyPageStyle(int32 p);
+  // Ends a running fast-forward and sets the speeds back from the menu marks.
+  void EndFastForward();
+
+  // --- page snapshots and read-back (text/) ---------------------------------------
+  void Page_memory();
+  void Page_back();
+
+  // --- input on the text screen (text/Input.cpp) -------------------------------------
+  void DeleteFont_main();
+  void ShowTextAgain();
+
+  // --- read marks and fast-forward (persist/) ------------------------------------------
   void Load_Readcheck();
   void Save_Readcheck();
+  void SkipRead_Main();
+
+  // --- entry points built by later parts of the reader ----------------------
   void save_Click();
   void load_Click();
   void SkipRead_Click();
@@ -158,9 +181,29 @@ class Engine {
   // Mouse over the window background, in twips.
   void Form_MouseMove(int button, int shift, float x, float y);
   void ReleaseMidi();
+  // The MIDI position in ms while a piece plays, else -1 (the page snapshot).
+  int32 MidiPositionIfPlaying();
+  // The 100 ms timer's check of a looping piece: back to its loop start.
+  void MusicLoopCheck();
   void StopWaves();
   void RestoreDesktopFirstHalf();
   void RestoreDesktopSecondHalf();
+
+ private:
+  void jumpBy(int32 d);
+  void jumpToLabel(int32 n);
+  void frozenJumpBy(double d);
+  void frozenJumpToLabel(int32 n);
+  void step();
+  void finishStep();
+  void stopStep();
+  void prepareRedraw();
+  void redrawAfterPictureChange(int16& tuzu);
+  bool resolveChoice();
+
+ public:
+  // Appends the line LineNo, as it now reads, to the branch log.
+  void appendBranchLog();
 
  private:
   void interpretLine(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch);

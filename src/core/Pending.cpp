@@ -6,31 +6,21 @@
 
 namespace tova {
 
-void Engine::Main_1() {}
-void Engine::Timer1_Timer() {}
-void Engine::Load_Readcheck() {}
-void Engine::Save_Readcheck() {}
 void Engine::save_Click() {}
 void Engine::load_Click() {}
-void Engine::SkipRead_Click() {}
-void Engine::DeleteFont_Click() {}
-void Engine::NomalSpeed_Click() {}
-void Engine::HighSpeed_Click() {}
-void Engine::NoWait_Click() {}
 void Engine::NomalGamen_Click() {}
 void Engine::Zengamen640480_Click() {}
 void Engine::Zengamen800600_Click() {}
 void Engine::Zengamen1024768_Click() {}
 void Engine::dosuru_Click() {}
-void Engine::ReadBack_Click() {}
 void Engine::Command4_Click() {}
-void Engine::Picture1_MouseDown(int, int, float, float) {}
 void Engine::Picture1_MouseMove(int, int, float, float) {}
-void Engine::Picture1_KeyDown(int, int) {}
 void Engine::Picture5_MouseDown(int, int, float, float) {}
 void Engine::Picture5_KeyDown(int, int) {}
 void Engine::Form_MouseMove(int, int, float, float) {}
 void Engine::ReleaseMidi() {}
+int32 Engine::MidiPositionIfPlaying() { return -1; }
+void Engine::MusicLoopCheck() {}
 void Engine::StopWaves() {}
 void Engine::RestoreDesktopFirstHalf() {}
 void Engine::RestoreDesktopSecondHalf() {}

@@ -1,7 +1,108 @@
+// Jump, flag and end commands. A branch that depends on something outside the
+// scenario text (a flag, a held key) is frozen once taken: its line becomes
+// the plain jump it took, and the branch log records it, so every later pass
+// over the page takes the same way.
 #include "core/Engine.h"
+#include "core/Numbers.h"
+#include "script/ReadDate.h"
+
 namespace tova {
-void Engine::Cmd_g(Text&, int16& tuzu, int16&) { tuzu = 1; }
-void Engine::Cmd_h(Text&, int16& tuzu, int16&) { tuzu = 1; }
-void Engine::Cmd_a(Text&, int16& tuzu, int16&) { tuzu = 1; }
-void Engine::Cmd_e(Text&, int16&, int16&) {}
+
+namespace {
+char16_t subLetter(const Text& line) {
+  char16_t c = line.size() >= 3 ? line[2] : u'\0';
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+}  // namespace
+
+void Engine::jumpBy(int32 d) {
+  if (d == 0) {
+    // A jump of 0 names its own line and would run it again for ever.
+    throw RuntimeError(err::InvalidCall, "a jump of 0 lines on line " + std::to_string(st.LineNo));
+  }
+  st.LineNo = st.LineNo + d - 1;
+}
+
+void Engine::jumpToLabel(int32 n) { st.LineNo = st.LabelLine(n); }
+
+void Engine::frozenJumpBy(double d) {
+  const int32 lines = roundToInt32(d);
+  if (lines == 0) jumpBy(0);
+  st.ScriptLines(st.LineNo) = u":g" + numberText(d);
+  appendBranchLog();
+  st.LineNo = roundToInt32(st.LineNo + d - 1);
+}
+
+void Engine::frozenJumpToLabel(int32 n) {
+  st.ScriptLines(st.LineNo) = u":gr" + numberText(n);
+  appendBranchLog();
+  jumpToLabel(n);
+}
+
+void Engine::Cmd_g(Text& line, int16& tuzu, int16&) {
+  tuzu = 1;
+  switch (subLetter(line)) {
+    case u'r': jumpToLabel(toInt16(argText(line, 4), false)); return;
+    case u'c': return;  // a label definition does nothing when reached
+    default: jumpBy(toInt16(argText(line, 3), false)); return;
+  }
+}
+
+void Engine::Cmd_a(Text& line, int16& tuzu, int16&) {
+  tuzu = 1;
+  if (st.ReplayMode == 1) return;  // a replay neither sets nor tests flags
+  const char16_t sub = subLetter(line);
+  switch (sub) {
+    case u'n': st.Vars(toInt16(argText(line, 4), false)) = 1; return;
+    case u'f': st.Vars(toInt16(argText(line, 4), false)) = 0; return;
+    case u't': {
+      int32& v = st.Vars(toInt16(argText(line, 4), false));
+      v = v == 0 ? 1 : 0;
+      return;
+    }
+    case u'g':
+    case u'r': {
+      Args a;
+      ReadDate(argText(line, 4), a);
+      const int32 flag = toInt32(a(1));
+      if (st.Vars(flag) != 1) return;
+      if (sub == u'g') frozenJumpBy(toNumber(a(2)));
+      else frozenJumpToLabel(toInt32(a(2)));
+      return;
+    }
+    default: return;
+  }
+}
+
+void Engine::Cmd_h(Text& line, int16& tuzu, int16& goch) {
+  const char16_t sub = subLetter(line);
+  if (sub == u'f') {
+    Cmd_hf(line, tuzu, goch);
+    return;
+  }
+  tuzu = 1;
+  // While the reader browses earlier pages the key jumps do nothing; the
+  // redraw of the current page tests the keys again.
+  if (st.ReplayMode == 1 && st.ReplayToCurrent == 0) return;
+  const bool label = sub == u'r';
+  const int16 k = toInt16(line.size() >= (label ? 4u : 3u) ? Text(1, line[label ? 3 : 2]) : Text(), false);
+  const Text operand = argText(line, label ? 6 : 5);
+  const bool held = (k >= 0 && k <= 9) && (pf.keyboard.isDown(vk::Digit0 + k) || pf.keyboard.isDown(vk::Numpad0 + k));
+  if (!held) return;
+  if (label) frozenJumpToLabel(toInt32(operand));
+  else frozenJumpBy(toNumber(operand));
+}
+
+void Engine::Cmd_e(Text& line, int16&, int16&) {
+  const char16_t sub = subLetter(line);
+  if (sub == u'e') EndProgram();
+  st.ScenarioLoaded = 0;
+  st.Running = 0;
+  st.PageNo = 1;
+  if (sub == u'l') return;  // the music plays on
+  ReleaseMidi();
+  StopWaves();
+  RestoreDesktopFirstHalf();
+}
+
 }  // namespace tova

@@ -1,0 +1,43 @@
+// Read marks: one byte per scenario body line, kept in "Rech.dat" beside the
+// scenario across runs.
+#include "core/DataFiles.h"
+#include "core/Engine.h"
+
+namespace tova {
+
+namespace {
+constexpr std::size_t kMarkBytes = kMaxLines + 1;
+}
+
+void Engine::Load_Readcheck() {
+  const Text path = st.ScenarioDir + u"Rech.dat";
+  if (!fileExists(path)) return;
+  const std::string bytes = readFileBytes(path);
+  // Lines past the end of a shorter file count as unread.
+  for (std::size_t i = 0; i < kMarkBytes; ++i)
+    st.ReadMarks(static_cast<long>(i)) = i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
+}
+
+void Engine::Save_Readcheck() {
+  if (st.ScenarioDir.empty()) return;  // no scenario was ever loaded
+  const Text path = st.ScenarioDir + u"Rech.dat";
+  // The marks go at the start of the file; a longer file keeps its tail. The
+  // file is replaced as a whole, so a crash never leaves it half written.
+  std::string bytes = fileExists(path) ? readFileBytes(path) : std::string();
+  if (bytes.size() < kMarkBytes) bytes.resize(kMarkBytes);
+  for (std::size_t i = 0; i < kMarkBytes; ++i) bytes[i] = static_cast<char>(st.ReadMarks(static_cast<long>(i)));
+  writeFileAtomically(path, bytes);
+}
+
+void Engine::SkipRead_Main() {
+  if (st.TextHidden == 1) return;
+  if (st.ChoiceCount > 0 || st.RestrictedMode == 1 || st.ReplayMode == 1) return;
+  st.SkipMode = 1;
+  st.FastText = 1;
+  st.NoWait = 1;
+  for (const char* item : {"Siorin", "Option1", "Version", "DeleteFont", "SkipRead"}) menus[item].setEnabled(false);
+}
+
+void Engine::SkipRead_Click() { SkipRead_Main(); }
+
+}  // namespace tova

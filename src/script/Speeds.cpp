@@ -1,0 +1,45 @@
+// The three reading speeds of the menu, and the 100 ms timer.
+#include "core/Engine.h"
+
+namespace tova {
+
+namespace {
+void mark(MenuModel& menus, const char* chosen) {
+  for (const char* item : {"NomalSpeed", "HighSpeed", "NoWait"}) menus[item].setChecked(std::string(item) == chosen);
+}
+}  // namespace
+
+void Engine::NomalSpeed_Click() {
+  mark(menus, "NomalSpeed");
+  st.FastText = 0;
+  st.NoWait = 0;
+}
+
+void Engine::HighSpeed_Click() {
+  mark(menus, "HighSpeed");
+  st.FastText = 1;
+  st.NoWait = 0;
+}
+
+void Engine::NoWait_Click() {
+  mark(menus, "NoWait");
+  st.FastText = 1;
+  st.NoWait = 1;
+}
+
+void Engine::Timer1_Timer() {
+  if (pf.keyboard.isDown(vk::Escape) && pf.keyboard.isDown(vk::Shift)) EndProgram();
+  if (st.SkipMode == 1) {
+    const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
+                      pf.keyboard.isDown(vk::Separator);
+    if (!held && st.ReadMarks(st.LineNo + 1) != 0) {
+      Main_1();
+      Picture1->refresh();
+    } else {
+      EndFastForward();
+    }
+  }
+  MusicLoopCheck();
+}
+
+}  // namespace tova

@@ -1,0 +1,92 @@
+// What the mouse and the keys do on the text screen, in each of its states:
+// bookmark screen, text hidden, read-back, choices waiting, reading.
+#include "core/Engine.h"
+
+namespace tova {
+
+void Engine::ShowTextAgain() {
+  Picture1->setPicture(Picture_pool2->currentImage());
+  st.TextHidden = 0;
+  menus["DeleteFont"].setCaption(u"文字を消す");
+  menus["DeleteFont2"].setCaption(u"文字を消す");
+}
+
+void Engine::DeleteFont_main() {
+  if (st.SkipMode == 1 || Picture5->visible()) return;
+  if (st.TextHidden == 0) {
+    Picture1->setPicture(Picture_pool->currentImage());
+    st.TextHidden = 1;
+    menus["DeleteFont"].setCaption(u"文字を表す");
+    menus["DeleteFont2"].setCaption(u"文字を表す");
+  } else {
+    ShowTextAgain();
+  }
+}
+
+void Engine::DeleteFont_Click() { DeleteFont_main(); }
+
+void Engine::ReadBack_Click() {
+  if (st.RestrictedMode == 0 && st.PageNo > 1 && st.ChoiceCount == 0) Page_back();
+}
+
+void Engine::Picture1_MouseDown(int button, int, float x, float y) {
+  if (Picture5->visible()) return;
+  if (st.TextHidden == 1) {
+    ShowTextAgain();
+    return;
+  }
+  if (st.ReplayMode == 1) {
+    if (button == 2) {
+      Page_back();
+    } else if (button == 1 && y > 300) {
+      const float left = st.TextLeft;
+      if (x > left + 10 && x < left + 75) {
+        Page_back();
+      } else if (x > left + 130 && x < left + 200) {
+        st.ReplayPage = st.ReplayPage + 2;
+        Page_back();
+      } else if (x > left + 75 && x < left + 130) {
+        Main_1();
+      }
+    }
+    return;
+  }
+  if (button == 1) {
+    Main_1();
+  } else if (button == 2 && st.RestrictedMode == 0 && st.PageNo > 1 && st.ChoiceCount == 0 && st.SkipMode == 0) {
+    pf.window.showPopupMenu(menus.popup());
+  }
+}
+
+void Engine::Picture1_KeyDown(int keyCode, int) {
+  if (Picture5->visible() && st.SkipMode != 1) return;
+  if (st.TextHidden == 1) {
+    ShowTextAgain();
+    return;
+  }
+  if (keyCode == vk::Decimal || keyCode == vk::Oem1) DeleteFont_main();
+  if (st.ChoiceCount <= 0) {
+    const bool pagesBehind = st.RestrictedMode == 0 && st.PageNo > 1;
+    if (keyCode == vk::Return) {
+      Main_1();
+    } else if (keyCode == vk::Subtract || keyCode == vk::Oem4) {
+      if (pagesBehind) Page_back();
+    } else if (keyCode == vk::Add || keyCode == vk::Oem6) {
+      if (pagesBehind) {
+        st.ReplayPage = st.ReplayPage + 2;
+        Page_back();
+      }
+    } else if (keyCode == vk::Numpad0 || keyCode == vk::Oem3) {
+      SkipRead_Main();
+    }
+    return;
+  }
+  // Choices wait: the digit keys held down at this moment pick; the highest wins.
+  st.ChoiceKey = 0;
+  for (int16 i = 1; i <= st.ChoiceCount; ++i) {
+    if (pf.keyboard.isDown(vk::Digit0 + i) || pf.keyboard.isDown(vk::Numpad0 + i)) st.ChoiceKey = i;
+  }
+  if (st.ChoiceKey > 0) Main_1();
+}
+
+}  // namespace tova
