@@ -19,6 +19,8 @@
 
 #include <iconv.h>
 
+#include "DemoSounds.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -430,6 +432,240 @@ void save(const QImage& img, const QString& path, const char* format, int qualit
   if (!img.save(path, format, quality)) fail("cannot write " + path.toStdString());
 }
 
+// ---------------------------------------------------------------------------
+// Sprites, the lamp room and the calibration picture, for the picture
+// commands of the story.
+//
+// A sprite comes as two pictures of the same size. The sprite itself is
+// black wherever it is transparent; its mask is pure white there and pure
+// black where the figure stands. The reader ANDs the mask into the background
+// and then XORs the sprite over it, so both must be exact: they are written
+// as 24-bit bitmaps (a JPEG would smear the black and white), and the figure's
+// soft edge is cut at half coverage into a hard one.
+
+void writeSprite(const QImage& figure, const QString& spritePath, const QString& maskPath) {
+  QImage sprite(figure.size(), QImage::Format_RGB32);
+  QImage mask(figure.size(), QImage::Format_RGB32);
+  for (int y = 0; y < figure.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(figure.constScanLine(y));
+    auto* s = reinterpret_cast<QRgb*>(sprite.scanLine(y));
+    auto* m = reinterpret_cast<QRgb*>(mask.scanLine(y));
+    for (int x = 0; x < figure.width(); ++x) {
+      const QRgb px = in[x];  // ARGB32, not premultiplied
+      if (qAlpha(px) >= 128) {
+        s[x] = qRgb(qRed(px), qGreen(px), qBlue(px));
+        m[x] = qRgb(0, 0, 0);
+      } else {
+        s[x] = qRgb(0, 0, 0);
+        m[x] = qRgb(255, 255, 255);
+      }
+    }
+  }
+  save(sprite, spritePath, "BMP");
+  save(mask, maskPath, "BMP");
+}
+
+// The lighthouse keeper's granddaughter, 150 x 300, facing the viewer in the
+// moonlight: shoulder-length hair, a red scarf and a navy coat.
+QImage drawGirl() {
+  QImage img(150, 300, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+
+  // Legs and shoes.
+  p.setBrush(QColor(40, 38, 52));
+  p.drawRect(QRectF(56, 236, 14, 52));
+  p.drawRect(QRectF(80, 236, 14, 52));
+  p.setBrush(QColor(92, 52, 40));
+  p.drawRoundedRect(QRectF(50, 284, 24, 12), 5, 5);
+  p.drawRoundedRect(QRectF(76, 284, 24, 12), 5, 5);
+
+  // Hair falling behind the shoulders.
+  const QColor hair(58, 40, 38);
+  p.setBrush(hair);
+  QPainterPath back;
+  back.moveTo(40, 60);
+  back.cubicTo(34, 90, 36, 112, 44, 124);
+  back.lineTo(106, 124);
+  back.cubicTo(114, 112, 116, 90, 110, 60);
+  back.closeSubpath();
+  p.drawPath(back);
+
+  // Coat: a flared shape from the shoulders down, with sleeves.
+  QLinearGradient coat(0, 96, 150, 240);
+  coat.setColorAt(0.0, QColor(78, 92, 140));
+  coat.setColorAt(1.0, QColor(44, 52, 88));
+  p.setBrush(coat);
+  QPainterPath body;
+  body.moveTo(52, 98);
+  body.cubicTo(40, 104, 36, 120, 34, 140);
+  body.lineTo(26, 244);
+  body.lineTo(124, 244);
+  body.lineTo(116, 140);
+  body.cubicTo(114, 120, 110, 104, 98, 98);
+  body.closeSubpath();
+  p.drawPath(body);
+  p.setBrush(QColor(60, 72, 116));
+  p.drawRoundedRect(QRectF(20, 110, 18, 96), 8, 8);   // left sleeve
+  p.drawRoundedRect(QRectF(112, 110, 18, 96), 8, 8);  // right sleeve
+  p.setBrush(QColor(246, 222, 200));
+  p.drawEllipse(QRectF(21, 200, 16, 14));  // hands
+  p.drawEllipse(QRectF(113, 200, 16, 14));
+  p.setBrush(QColor(214, 200, 150));
+  for (int i = 0; i < 4; ++i) p.drawEllipse(QPointF(75, 140 + i * 24), 3, 3);  // buttons
+
+  // Neck, scarf and face.
+  p.setBrush(QColor(240, 214, 192));
+  p.drawRect(QRectF(66, 82, 18, 18));
+  p.setBrush(QColor(196, 58, 62));
+  p.drawRoundedRect(QRectF(50, 92, 50, 16), 7, 7);
+  p.drawRoundedRect(QRectF(84, 100, 14, 40), 5, 5);  // the hanging end
+  p.setBrush(QColor(250, 226, 206));
+  p.drawEllipse(QRectF(46, 24, 58, 66));
+
+  // Fringe and the crown of the head.
+  p.setBrush(hair);
+  QPainterPath top;
+  top.moveTo(42, 66);
+  top.cubicTo(36, 26, 60, 12, 76, 14);
+  top.cubicTo(96, 14, 116, 28, 108, 66);
+  top.cubicTo(104, 50, 98, 42, 90, 38);
+  top.cubicTo(84, 48, 70, 50, 58, 44);
+  top.cubicTo(52, 50, 46, 56, 42, 66);
+  top.closeSubpath();
+  p.drawPath(top);
+
+  // Eyes, cheeks and mouth.
+  p.setBrush(QColor(50, 36, 40));
+  p.drawEllipse(QRectF(60, 56, 7, 9));
+  p.drawEllipse(QRectF(83, 56, 7, 9));
+  p.setBrush(QColor(255, 255, 255));
+  p.drawEllipse(QRectF(62, 57, 2.5, 2.5));
+  p.drawEllipse(QRectF(85, 57, 2.5, 2.5));
+  p.setBrush(QColor(240, 170, 170, 150));
+  p.drawEllipse(QRectF(54, 68, 10, 6));
+  p.drawEllipse(QRectF(86, 68, 10, 6));
+  p.setPen(QPen(QColor(160, 80, 80), 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(69, 70, 12, 8), 200 * 16, 140 * 16);
+  return img;
+}
+
+// A ginger cat curled up asleep, 90 x 56.
+QImage drawCat() {
+  QImage img(90, 56, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const QColor fur(206, 132, 72), dark(150, 86, 44);
+  // Tail wrapped round the front.
+  p.setPen(QPen(fur, 9, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath tail;
+  tail.moveTo(74, 40);
+  tail.cubicTo(84, 52, 40, 56, 20, 48);
+  p.drawPath(tail);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fur);
+  p.drawEllipse(QRectF(18, 16, 64, 36));  // body
+  p.drawEllipse(QRectF(4, 22, 30, 26));   // head
+  p.drawPolygon(QPolygonF({QPointF(7, 28), QPointF(6, 12), QPointF(17, 23)}));    // ears
+  p.drawPolygon(QPolygonF({QPointF(20, 22), QPointF(27, 9), QPointF(31, 25)}));
+  p.setBrush(dark);
+  for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(36 + i * 11, 18, 5, 16), 2, 2);  // stripes
+  p.setPen(QPen(QColor(60, 36, 24), 1.4));
+  p.drawLine(QPointF(10, 35), QPointF(16, 36));  // closed eyes
+  p.drawLine(QPointF(21, 36), QPointF(27, 35));
+  return img;
+}
+
+// The lamp room at the top of the tower: windows all round onto the night,
+// the great lens in the middle with its light, the iron gallery rail.
+QImage drawLensRoom() {
+  QImage img(kW, kH, QImage::Format_RGB32);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(img.rect(), QColor(26, 26, 36));
+
+  // Window band: night sky over the sea, divided by iron mullions.
+  const QRectF band(0, 60, kW, 250);
+  QLinearGradient night(band.topLeft(), band.bottomLeft());
+  night.setColorAt(0.0, QColor(8, 12, 40));
+  night.setColorAt(0.75, QColor(30, 36, 86));
+  night.setColorAt(1.0, QColor(16, 22, 50));
+  p.fillRect(band, night);
+  Rng rng(4242u);
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 90; ++i) {
+    p.setBrush(QColor(255, 250, 230, static_cast<int>(rng.range(70, 220))));
+    p.drawEllipse(QPointF(rng.range(0, kW), rng.range(band.top(), band.top() + 150)), 0.8, 0.8);
+  }
+  p.setBrush(QColor(12, 18, 44));
+  p.drawRect(QRectF(0, 250, kW, 60));  // the sea below the horizon
+  p.setBrush(QColor(40, 40, 52));
+  for (int x = 0; x <= kW; x += 128) p.drawRect(QRectF(x - 5, band.top(), 10, band.height()));
+  p.drawRect(QRectF(0, band.top() - 6, kW, 10));
+  p.drawRect(QRectF(0, band.bottom() - 4, kW, 10));
+
+  // The beam going out over the sea to the left.
+  QLinearGradient beam(320, 190, 0, 150);
+  beam.setColorAt(0.0, QColor(255, 244, 200, 150));
+  beam.setColorAt(1.0, QColor(255, 244, 200, 0));
+  p.setBrush(beam);
+  p.drawPolygon(QPolygonF({QPointF(320, 170), QPointF(0, 110), QPointF(0, 230), QPointF(320, 210)}));
+
+  // The lens: a tall beehive of glass rings around the lamp.
+  const QPointF centre(320, 200);
+  QRadialGradient glow(centre, 190);
+  glow.setColorAt(0.0, QColor(255, 240, 190, 200));
+  glow.setColorAt(1.0, QColor(255, 220, 150, 0));
+  p.setBrush(glow);
+  p.drawEllipse(centre, 190, 190);
+  for (int i = 0; i < 9; ++i) {
+    const double y = 90 + i * 26;
+    const double half = 70 - std::abs(i - 4) * 8;
+    QLinearGradient ring(centre.x() - half, y, centre.x() + half, y);
+    ring.setColorAt(0.0, QColor(150, 170, 170, 200));
+    ring.setColorAt(0.5, QColor(255, 252, 230, 235));
+    ring.setColorAt(1.0, QColor(150, 170, 170, 200));
+    p.setBrush(ring);
+    p.drawRoundedRect(QRectF(centre.x() - half, y, half * 2, 22), 8, 8);
+  }
+  p.setBrush(QColor(255, 250, 220));
+  p.drawEllipse(centre, 16, 16);  // the lamp
+
+  // Floor and the gallery rail in the foreground.
+  QLinearGradient floor(0, 320, 0, kH);
+  floor.setColorAt(0.0, QColor(54, 50, 56));
+  floor.setColorAt(1.0, QColor(24, 22, 28));
+  p.fillRect(QRectF(0, 318, kW, kH - 318), floor);
+  p.setBrush(QColor(70, 66, 74));
+  p.drawRect(QRectF(200, 300, 240, 24));  // the lens pedestal
+  p.setBrush(QColor(20, 20, 26));
+  p.drawRect(QRectF(0, 384, kW, 8));
+  for (int x = 10; x < kW; x += 40) p.drawRect(QRectF(x, 384, 5, 96));
+  return img;
+}
+
+// The calibration picture "jpcheck.dat": a JPEG under another name, light
+// down to its bottom row, so that a decoder which leaves the bottom rows of a
+// picture black shows it at (50, 97..99).
+QImage drawCalibration() {
+  QImage img(100, 100, QImage::Format_RGB32);
+  img.fill(QColor(255, 255, 255));
+  return img;
+}
+
+void writePictureAssets(const QDir& dir) {
+  writeSprite(drawGirl(), dir.filePath("chara_girl.bmp"), dir.filePath("chara_girl_m.bmp"));
+  writeSprite(drawCat(), dir.filePath("chara_cat.bmp"), dir.filePath("chara_cat_m.bmp"));
+  save(drawLensRoom(), dir.filePath("bg_lens.jpg"), "JPG", 90);
+  save(drawCalibration(), dir.filePath("jpcheck.dat"), "JPG", 95);
+}
+
 // Reads the UTF-8 scenario source and writes it in code page 932 with CR LF
 // after every line. A character that code page 932 cannot hold stops the
 // build with its line number, rather than slipping through as a "?".
@@ -489,6 +725,9 @@ int main(int argc, char** argv) {
   save(drawSea(), dir.filePath("bg_sea.jpg"), "JPG", 90);
   save(drawRoom(), dir.filePath("bg_room.dat"), "JPG", 90);  // a JPEG under another name
   save(drawTown().convertToFormat(QImage::Format_Indexed8), dir.filePath("bg_town.bmp"), "BMP");
+  writePictureAssets(dir);
+  std::string soundError;
+  if (!tova::demo::writeSoundAssets(dataDir.toStdString(), soundError)) fail(soundError);
 
   writeScenario(argv[2], dir.filePath("tovalune.dat").toStdString());
   return 0;

@@ -110,11 +110,14 @@ std::string readFileBytes(std::u16string_view enginePath) {
     throw RuntimeError(err::PathAccess, path);
   }
   struct stat sb;
-  if (::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode)) {
+  const bool known = ::fstat(fd, &sb) == 0;
+  if (known && S_ISDIR(sb.st_mode)) {
     ::close(fd);
     throw RuntimeError(err::PathAccess, path);
   }
   std::string bytes;
+  // One buffer of the file's size: a scenario is read whole at every start.
+  if (known && sb.st_size > 0) bytes.reserve(static_cast<std::size_t>(sb.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);

@@ -45,8 +45,11 @@ void Engine::createSurfaces() {
   Picture_pool = make("Picture_pool", {0, 0, 10575, 7065, false, true, false});
   Picture_pool2 = make("Picture_pool2", {0, 0, 10575, 7065, false, true, false});
   Picture5 = make("Picture5", {0, 0, 10575, 7087, false, true, false});
-  for (long i = 1; i <= 10; ++i)
+  for (long i = 1; i <= 10; ++i) {
+    // The picture slots work in pixels; the page picture in slot 11 keeps twips.
     imag_(i) = make("imag(" + std::to_string(i) + ")", {0, 0, 255, 255, false, true, true});
+    imag_(i)->setScale(ScaleMode::Pixels);
+  }
   imag_(11) = make("imag(11)", {0, 0, 495, 495, false, false, true});
   for (long i = 1; i <= 9; ++i) {
     pattern1_(i) = make("Pattern1_pic(" + std::to_string(i) + ")", {0, 0, 420, 420, false, true, false});

@@ -13,6 +13,7 @@
 #include "core/Menus.h"
 #include "core/Timers.h"
 #include "platform/Services.h"
+#include "sound/clsMIDI.h"
 
 namespace tova {
 
@@ -30,6 +31,11 @@ class Engine {
   MenuModel menus;
   TimerModel Timer1{100, true};
   TimerModel Timer2{10, true};
+  // The one MIDI player: made at the window start, released at the end (and
+  // by the end command; MidiPlayer() makes it again when music is wanted).
+  std::unique_ptr<clsMIDI> Midi;
+  // The main window's hidden text field: the stopwatch readout of ":wd".
+  Text Text1;
 
   // Surfaces of the main window.
   std::unique_ptr<Surface> Picture1;       // the screen the reader sees
@@ -90,6 +96,9 @@ class Engine {
   // 0 screen and text layer; 1 the same, then the row ends; 2 screen only with
   // shadow; 3 screen only with shadow, then the row ends on both surfaces.
   void Letter_write(const Text& Letter, float Letter_ch);
+  // Told of every run the renderer draws, and of every row end as "\n" with
+  // mode -1 (tests and tools watch the text).
+  std::function<void(const Text& letter, int mode)> onLetter;
   // A line break on both text surfaces, pens back to TextLeft.
   void EndRow();
 
@@ -127,8 +136,27 @@ class Engine {
   void Cmd_a(Text& line, int16& tuzu, int16& goch);          // flags
   void Cmd_e(Text& line, int16& tuzu, int16& goch);          // end
   void Cmd_hf(Text& line, int16& tuzu, int16& goch);         // the choice list
+  // The brush-face check of ":dj": which face stands in for "ＤＦ行書体".
+  void Errcheck();
   // The ":dg" form belongs with the pictures (text offset calibration).
   void Cmd_dg(Text& line, int16& tuzu, int16& goch);
+
+  // --- transitions (picture/Transitions.cpp) ---------------------------------------
+  // Bring the new background in Picture_pool onto Picture1, which keeps drawing
+  // meanwhile. Each holds its steps for fixed minimum times; a failing
+  // statement is skipped, so a transition never ends the program.
+  void Draw_0();
+  void Draw_1();
+  void Draw_2();
+  void Draw_3();
+  void Draw_4();
+  void Draw_5();
+  void Draw_6();
+  void Draw_7();
+  void Draw_8();
+  void Draw_9();
+  void Draw_10();
+  void Draw_11();
 
   // --- the step (script/Step.cpp) and the reading speeds -------------------------
   void Main_1();
@@ -176,11 +204,19 @@ class Engine {
   void Picture1_MouseDown(int button, int shift, float x, float y);
   void Picture1_MouseMove(int button, int shift, float x, float y);
   void Picture1_KeyDown(int keyCode, int shift);
+  // The mouse wheel over the screen: steps > 0 away from the reader (up).
+  void Picture1_Wheel(int steps);
   void Picture5_MouseDown(int button, int shift, float x, float y);
   void Picture5_KeyDown(int keyCode, int shift);
   // Mouse over the window background, in twips.
   void Form_MouseMove(int button, int shift, float x, float y);
   void ReleaseMidi();
+  // The MIDI player, made again if the end command released it.
+  clsMIDI& MidiPlayer();
+  // The reset's first step: the piece stops (the player stays), sounds stop.
+  void StopMusicAndWaves();
+  // Plays a wave file named as the scenario names files (stops on an empty name).
+  void PlayWave(const Text& file, unsigned flags);
   // The MIDI position in ms while a piece plays, else -1 (the page snapshot).
   int32 MidiPositionIfPlaying();
   // The 100 ms timer's check of a looping piece: back to its loop start.

@@ -9,7 +9,7 @@
 namespace tova {
 
 void Engine::Form_Load() {
-  // The MIDI player comes with the sound part of the reader.
+  Midi = std::make_unique<clsMIDI>(pf.midi);
   DefaultFontCheck();
   pf.window.setSize(10520, 7700);
   pf.window.centre();

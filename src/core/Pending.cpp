@@ -14,14 +14,9 @@ void Engine::Zengamen800600_Click() {}
 void Engine::Zengamen1024768_Click() {}
 void Engine::dosuru_Click() {}
 void Engine::Command4_Click() {}
-void Engine::Picture1_MouseMove(int, int, float, float) {}
 void Engine::Picture5_MouseDown(int, int, float, float) {}
 void Engine::Picture5_KeyDown(int, int) {}
 void Engine::Form_MouseMove(int, int, float, float) {}
-void Engine::ReleaseMidi() {}
-int32 Engine::MidiPositionIfPlaying() { return -1; }
-void Engine::MusicLoopCheck() {}
-void Engine::StopWaves() {}
 void Engine::RestoreDesktopFirstHalf() {}
 void Engine::RestoreDesktopSecondHalf() {}
 

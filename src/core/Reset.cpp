@@ -7,8 +7,7 @@ namespace tova {
 
 void Engine::Syokika() {
   // 1. music and sounds
-  ReleaseMidi();
-  StopWaves();
+  StopMusicAndWaves();
 
   // 2.
   st.LoopEndPos = 0;

@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace tova {
@@ -77,8 +79,37 @@ std::string toUtf16Le(std::u16string_view s) {
 }  // namespace
 
 std::u16string decodeCp932(std::string_view bytes) {
-  // An undecodable byte becomes U+FFFD (the replacement character).
-  return fromUtf16Le(convert("UTF-16LE", "CP932", bytes, 1, std::string_view("\xFD\xFF", 2)));
+  // Decoded straight into the result in the machine's byte order: a whole
+  // scenario is over a megabyte, and every extra buffer of that size costs
+  // more than the conversion itself. Each byte yields at most one unit.
+  Iconv cv(std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE", "CP932");
+  std::u16string out(bytes.size(), u'\0');
+  char* inp = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* outp = reinterpret_cast<char*>(out.data());
+  std::size_t outLeft = out.size() * sizeof(char16_t);
+  while (inLeft > 0) {
+    if (iconv(cv.get(), &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1)) break;
+    const int e = errno;
+    if (e == E2BIG || outLeft < sizeof(char16_t)) {
+      const std::size_t used = static_cast<std::size_t>(outp - reinterpret_cast<char*>(out.data()));
+      out.resize(out.size() * 2 + 16);
+      outp = reinterpret_cast<char*>(out.data()) + used;
+      outLeft = out.size() * sizeof(char16_t) - used;
+      if (e == E2BIG) continue;
+    }
+    // An undecodable byte (or a lead byte cut off at the end) becomes U+FFFD,
+    // the replacement character, and decoding goes on after it.
+    ++inp;
+    --inLeft;
+    const char16_t replacement = u'\uFFFD';
+    std::memcpy(outp, &replacement, sizeof replacement);
+    outp += sizeof replacement;
+    outLeft -= sizeof replacement;
+    iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(static_cast<std::size_t>(outp - reinterpret_cast<char*>(out.data())) / sizeof(char16_t));
+  return out;
 }
 
 std::string encodeCp932(std::u16string_view text) {

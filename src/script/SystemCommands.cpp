@@ -1,25 +1,98 @@
-// Engine commands ":d…" and the chapter marker ":k".
+// Engine commands ":d…": story and title mode, the page history cut, the
+// return to the title, the bookmark screen, the brush-face check; and the
+// chapter marker ":k".
 #include "core/Engine.h"
 
 namespace tova {
 
+namespace {
+char16_t subLetter(const Text& line) {
+  char16_t c = line.size() >= 3 ? line[2] : u'\0';
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+}  // namespace
+
 void Engine::Cmd_d(Text& line, int16& tuzu, int16& goch) {
-  char16_t sub = line.size() >= 3 ? line[2] : u'\0';
-  if (sub >= u'A' && sub <= u'Z') sub = static_cast<char16_t>(sub - u'A' + u'a');
+  const char16_t sub = subLetter(line);
+  tuzu = 1;
+  if (st.ReplayMode == 1 && sub != u'j' && sub != u'w') return;
   switch (sub) {
+    case u'n':
+      st.RestrictedMode = 0;
+      menus["save"].setEnabled(true);
+      menus["load"].setEnabled(true);
+      return;
+    case u'f':
+      st.SkipMode = 0;
+      st.RestrictedMode = 1;
+      menus["save"].setEnabled(false);
+      menus["load"].setEnabled(false);
+      for (const char* item : {"Siorin", "Option1", "Version", "Exit1", "DeleteFont", "SkipRead"})
+        menus[item].setEnabled(true);
+      return;
+    case u'p': {
+      const int32 p = st.PageNo;
+      st.PageForeColor(1) = st.PageForeColor(p);
+      st.PageFontSize(1) = st.PageFontSize(p);
+      st.PageFontName(1) = st.PageFontName(p);
+      st.PageTextEffect(1) = st.PageTextEffect(p);
+      st.PageShadowColor(1) = st.PageShadowColor(p);
+      st.PageStrikethru(1) = st.PageStrikethru(p);
+      st.PageItalic(1) = st.PageItalic(p);
+      st.PageBold(1) = st.PageBold(p);
+      st.PageUnderline(1) = st.PageUnderline(p);
+      st.PageStartLine(1) = st.PageStartLine(p);
+      st.PageNo = 1;
+      return;
+    }
+    case u'r':
+      Save_Readcheck();
+      Syokika();
+      st.CommandTaken = 0;
+      tuzu = 0;
+      st.Vars(492) = 1;
+      Timer2.setEnabled(true);
+      LeaveWriteMain();
+      return;
+    case u'l':
+      // Opens the bookmark screen for loading; until that screen is part of
+      // the reader the step simply stops here.
+      st.BookmarkScreenMode = 2;
+      st.CommandTaken = 0;
+      tuzu = 0;
+      st.SlotBase = 0;
+      LeaveWriteMain();
+      return;
+    case u'j':
+      Errcheck();
+      return;
     case u'g':
       Cmd_dg(line, tuzu, goch);
       return;
-    case u'r':
-    case u'l':
-      // The return to the title and the bookmark screen stop the step.
-      return;
     default:
-      // ":dj", ":dw", ":dn", ":df", ":dp", ":dc": the reader's own engine
-      // commands, taken and passed over for now.
-      tuzu = 1;
+      // ":dw" and ":dc" (the endings) and unknown letters: nothing yet.
       return;
   }
+}
+
+void Engine::Errcheck() {
+  auto tryFace = [this](const Text& face) {
+    try {
+      Picture1->setFontName(face);
+      return true;
+    } catch (const RuntimeError&) {
+      return false;
+    }
+  };
+  st.FontTable(1, 1) = u"ＤＦ行書体";
+  st.FontTable(2, 1) = u"ＤＦ行書体";
+  if (!tryFace(st.FontTable(2, 1))) st.FontTable(2, 1) = u"×";
+  if (st.FontTable(2, 1) == u"×") {
+    st.FontTable(2, 1) = u"HG正楷書体-PRO";
+    if (!tryFace(st.FontTable(2, 1))) st.FontTable(2, 1) = u"×";
+  }
+  if (st.FontTable(2, 1) == u"×") st.FontTable(2, 1) = st.DefaultFontName;
+  tryFace(st.DefaultFontName);
 }
 
 void Engine::Cmd_k(Text&, int16& tuzu, int16&) { tuzu = 1; }

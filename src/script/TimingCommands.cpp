@@ -1,13 +1,103 @@
 // Timing and font commands: ":f" font size, ":j" font face, ":w" waits and
-// stopwatches, ":t" letter delay, ":r" remark.
+// stopwatches, ":t" letter delay, ":r" remark. The font commands run during a
+// replay too, so a replayed page looks as it did; the others do nothing then,
+// so a replay never pauses.
+#include <algorithm>
+#include <cstdint>
+
 #include "core/Engine.h"
+#include "core/Numbers.h"
+#include "script/ReadDate.h"
 
 namespace tova {
 
-void Engine::Cmd_f(Text&, int16& tuzu, int16&) { tuzu = 1; }
-void Engine::Cmd_j(Text&, int16& tuzu, int16&) { tuzu = 1; }
-void Engine::Cmd_w(Text&, int16& tuzu, int16&) { tuzu = 1; }
-void Engine::Cmd_t(Text&, int16& tuzu, int16&) { tuzu = 1; }
+namespace {
+char16_t subLetter(const Text& line) {
+  char16_t c = line.size() >= 3 ? line[2] : u'\0';
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// A face the font system does not know is handed to the surface as written;
+// the surface refuses it and keeps the face it had, and reading goes on.
+void setFaceIfKnown(Surface& s, const Text& face) {
+  try {
+    s.setFontName(face);
+  } catch (const RuntimeError& e) {
+    if (e.number() != err::InvalidProperty) throw;
+  }
+}
+
+// Slices of a plain wait, so that Shift+Esc held during it is seen at once.
+constexpr std::uint32_t kWaitSlice = 10;
+}  // namespace
+
+void Engine::Cmd_f(Text& line, int16& tuzu, int16&) {
+  const int16 size = toInt16(argText(line, 3));
+  Picture1->setFontSize(size);
+  Picture_pool2->setFontSize(size);
+  tuzu = 1;
+}
+
+void Engine::Cmd_j(Text& line, int16& tuzu, int16&) {
+  Text face = argText(line, 3);
+  if (face == st.FontTable(1, 1)) face = st.FontTable(2, 1);  // the brush face's stand-in
+  if (face == u"default") face = st.DefaultFontName;
+  setFaceIfKnown(*Picture1, face);
+  setFaceIfKnown(*Picture_pool2, face);
+  tuzu = 1;
+}
+
+void Engine::Cmd_w(Text& line, int16& tuzu, int16&) {
+  tuzu = 1;
+  if (st.ReplayMode == 1) return;
+  switch (subLetter(line)) {
+    case u'c': {
+      const int16 slot = toInt16(argText(line, 4));
+      st.TimerSlots(slot) = static_cast<int32>(pf.clock.tick());
+      return;
+    }
+    case u't': {
+      // Until ms have passed since the stopwatch started: never skipped, and
+      // the time the reader spent since then counts.
+      Args a;
+      ReadDate(argText(line, 4), a);
+      const int32 slot = toInt32(a(1));
+      const int32 ms = toInt32(a(2));
+      const auto start = static_cast<std::uint32_t>(st.TimerSlots(slot));
+      while (static_cast<std::int64_t>(pf.clock.tick() - start) < ms) pf.clock.waitUntil(start + ms);
+      return;
+    }
+    case u'd': {
+      const int16 slot = toInt16(argText(line, 4));
+      const std::uint32_t elapsed = pf.clock.tick() - static_cast<std::uint32_t>(st.TimerSlots(slot));
+      Text1 = numberText(st.LineNo) + u"  " + numberText(elapsed);
+      return;
+    }
+    default:
+      break;
+  }
+  std::int64_t target = toInt16(argText(line, 3));
+  // No-wait reading and the fast-forward over read text pass waits by; high
+  // speed alone does not.
+  if (st.NoWait == 1 && st.RestrictedMode == 0) target = -1;
+  const std::uint32_t t0 = pf.clock.tick();
+  for (;;) {
+    if (pf.keyboard.isDown(vk::Escape) && pf.keyboard.isDown(vk::Shift)) EndProgram();
+    const std::uint32_t elapsed = pf.clock.tick() - t0;
+    if (static_cast<std::int64_t>(elapsed) >= target) break;
+    const auto left = static_cast<std::uint32_t>(target - elapsed);
+    pf.clock.waitUntil(pf.clock.tick() + std::min(kWaitSlice, left));
+  }
+}
+
+void Engine::Cmd_t(Text& line, int16& tuzu, int16&) {
+  tuzu = 1;
+  if (st.ReplayMode == 1) return;
+  const int16 ms = toInt16(argText(line, 3));
+  st.LetterDelay = ms;
+  st.SavedLetterDelay = ms;
+}
+
 void Engine::Cmd_r(Text&, int16& tuzu, int16&) { tuzu = 1; }
 
 }  // namespace tova

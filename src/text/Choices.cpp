@@ -1,9 +1,86 @@
-// The choice list ":hf". It arrives with the choices themselves; until then
-// the line stops the step like a choice would, without drawing anything.
+// Choices: ":hf" shows a numbered list below the text and waits for a pick;
+// the band under the mouse follows it from row to row.
+#include <cmath>
+
 #include "core/Engine.h"
+#include "core/Numbers.h"
+#include "script/ReadDate.h"
 
 namespace tova {
 
-void Engine::Cmd_hf(Text&, int16&, int16&) {}
+namespace {
+constexpr Colour kCyan = 0xFFFF00;       // red 0, green 255, blue 255
+constexpr Colour kLightGrey = 14540253;  // 221, 221, 221
+}  // namespace
+
+void Engine::Cmd_hf(Text& line, int16& tuzu, int16&) {
+  if (st.ReplayMode == 1 && st.ReplayToCurrent == 0) {
+    // Browsing back: the list ends the replay, undrawn.
+    tuzu = 0;
+    LeaveWriteMain();
+    return;
+  }
+  tuzu = 0;
+  Args a;
+  ReadDate(argText(line, 4), a);
+  st.ChoiceCount = toInt16(a(1));
+  st.ChoiceTop = static_cast<float>(Picture1->currentY());
+  st.ChoiceLineHeight = static_cast<float>(Picture1->fontSize());
+  for (long i = 1; i <= st.ChoiceCount; ++i) {
+    st.ChoiceText(i) = a(2 * i);
+    st.ChoiceTarget(i) = toSingle(a(2 * i + 1));
+  }
+  st.ChoiceHover = 0;
+  Picture1->setPicture(Picture_pool2->currentImage());
+  for (int16 i = 1; i <= st.ChoiceCount; ++i) {
+    Picture1->setCurrentX(st.TextLeft + 10);
+    Picture_pool2->setCurrentX(st.TextLeft + 10);
+    Picture1->setForeColor(kCyan);
+    Letter_write(numberText(i) + u"．", 0);
+    Picture1->setForeColor(kLightGrey);
+    Letter_write(st.ChoiceText(i), 1);
+  }
+  Picture1->setForeColor(kWhite);
+  pf.clock.wait(500);
+  if (st.SkipMode == 1) EndFastForward();
+}
+
+void Engine::Picture1_MouseMove(int, int, float x, float y) {
+  try {
+    st.MouseX = x;
+    st.MouseY = y;
+    if (pf.window.windowState() == WindowState::Maximized && menus["Siorin"].visible()) {
+      for (const char* item : {"Siorin", "Option1", "Version", "Exit1", "DeleteFont", "SkipRead"})
+        menus[item].setVisible(false);
+    }
+    if (st.TextHidden == 1 || st.ChoiceCount <= 0) return;
+    auto inRow = [&](int16 i) {
+      return y > st.ChoiceTop + static_cast<float>(i - 1) * st.ChoiceLineHeight &&
+             y < st.ChoiceTop + static_cast<float>(i) * st.ChoiceLineHeight;
+    };
+    for (int16 i = 1; i <= st.ChoiceCount; ++i)
+      if (i != st.ChoiceHover && inRow(i)) Picture1->clear();
+    if (y > st.ChoiceTop + static_cast<float>(st.ChoiceCount) * st.ChoiceLineHeight || y < st.ChoiceTop) {
+      st.ChoiceHover = 0;
+      Picture1->clear();
+    }
+    for (int16 i = 1; i <= st.ChoiceCount; ++i) {
+      Picture1->setCurrentX(st.TextLeft + 10);
+      Picture_pool2->setCurrentX(st.TextLeft + 10);
+      Picture1->setCurrentY(st.ChoiceTop + static_cast<float>(i - 1) * st.ChoiceLineHeight);
+      if (i == st.ChoiceHover || !inRow(i)) continue;
+      st.ChoiceHover = i;
+      const int bandY = static_cast<int>(std::nearbyint(Picture1->currentY() * 1.34));
+      for (int bx = static_cast<int>(48 + st.TextLeft); bx <= 699; bx += 24)
+        Picture1->blt(bx, bandY, 24, 24, Pattern1_pic(6), 0, 0, RasterOp::Or);
+      Picture1->setForeColor(kCyan);
+      Letter_write(numberText(i) + u"．", 2);
+      Picture1->setForeColor(kWhite);
+      Letter_write(st.ChoiceText(i), 3);
+    }
+  } catch (const RuntimeError& e) {
+    RuntimeErrorReport(e);
+  }
+}
 
 }  // namespace tova

@@ -90,3 +90,32 @@ void Engine::Picture1_KeyDown(int keyCode, int) {
 }
 
 }  // namespace tova
+
+namespace tova {
+
+void Engine::Picture1_Wheel(int steps) {
+  // Up pages back like the keypad minus key; down pages forward in read-back
+  // (from the page before the current one, back to the current page) and
+  // otherwise reads on like Enter.
+  if (steps > 0) {
+    Picture1_KeyDown(vk::Subtract, 0);
+    return;
+  }
+  if (Picture5->visible()) return;
+  if (st.TextHidden == 1) {
+    ShowTextAgain();
+    return;
+  }
+  if (st.ReplayMode == 1 && st.ReplayToCurrent == 0) {
+    if (st.ReplayPage >= st.PageNo - 1) {
+      Main_1();
+    } else {
+      st.ReplayPage = st.ReplayPage + 2;
+      Page_back();
+    }
+    return;
+  }
+  Picture1_KeyDown(vk::Return, 0);
+}
+
+}  // namespace tova

@@ -6,6 +6,7 @@
 namespace tova {
 
 void Engine::EndRow() {
+  if (onLetter) onLetter(u"\n", -1);
   Picture1->print(u"", true);
   Picture1->setCurrentX(st.TextLeft);
   Picture_pool2->print(u"", true);
@@ -16,6 +17,7 @@ void Engine::Letter_write(const Text& Letter, float Letter_ch) {
   Surface& screen = *Picture1;
   Surface& layer = *Picture_pool2;
   const int mode = static_cast<int>(Letter_ch);
+  if (onLetter) onLetter(Letter, mode);
   const double fx = st.TextEffect;
 
   if (mode == 2 || mode == 3) {

@@ -1,2 +1,214 @@
-#!/bin/sh
-exit 0
+#!/usr/bin/env bash
+# End to end: the real tovalune in a real window, under an Xvfb of its own, in
+# a temporary folder holding tova_data/. Three starts:
+#   a) a valid scenario: the window "トヴァルネ" opens, centred, with its menu
+#      bar (checked on a screenshot kept in <build>/Testing/);
+#   b) a duplicate label: the box ":gc エラー" shows, Return closes it and the
+#      program ends with a non-zero status, saving nothing;
+#   c) a first line other than "sn": the window opens empty, no other window
+#      follows, and the program keeps running;
+#   d) no scenario file: the error report shows and the program ends with a
+#      non-zero status.
+# Usage: window_and_start.sh <path of tovalune>
+set -euo pipefail
+
+bin=$(readlink -f "$1")
+build_dir=$(dirname "$bin")
+shots="$build_dir/Testing"
+mkdir -p "$shots"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tova-e2e-XXXXXX")
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# --- an X server of our own on a free display ---------------------------------
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  local i
+  for i in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  if [ -s "$work/display" ]; then
+    DISPLAY=":$(head -n1 "$work/display")"
+    return
+  fi
+  # No -displayfd: take the first display without a socket or a lock.
+  kill "${pids[-1]}" 2>/dev/null || true
+  local n
+  for n in $(seq 90 99); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
+    pids+=($!)
+    for i in $(seq 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.05
+    done
+    DISPLAY=":$n"
+    return
+  done
+  fail "no free X display"
+}
+start_xvfb
+export DISPLAY
+timeout 10 bash -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+
+export QT_QPA_PLATFORM=xcb
+export SDL_AUDIODRIVER=dummy
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+
+root_id=$(xwininfo -root | awk '/Window id:/ {print $4}')
+root_id=$((root_id))
+
+# --- helpers --------------------------------------------------------------------
+# A data folder whose scenario holds the given lines (UTF-8 here), written as
+# the reader's files are: code page 932 with CR LF.
+make_folder() {
+  local dir="$work/$1"
+  shift
+  mkdir -p "$dir/tova_data"
+  printf '%s\n' "$@" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' >"$dir/tova_data/tovalune.dat"
+  echo "$dir"
+}
+
+# Starts the reader in a folder; a time limit keeps it from outliving the test.
+start_reader() {
+  (cd "$1" && exec timeout 60 "$bin") >"$1/reader.log" 2>&1 &
+  reader_pid=$!
+  pids+=("$reader_pid")
+}
+
+# The visible window whose title matches the regular expression, waiting for it.
+wait_window() {
+  timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+
+# Visible windows other than the root.
+visible_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ "$w" -eq "$root_id" ] || echo "$w"
+  done
+}
+
+# Waits up to $2 seconds for the process to end and sets exit_status; fails
+# when it still runs.
+wait_exit() {
+  local pid=$1 i
+  for i in $(seq $(($2 * 20))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && return 1
+  exit_status=0
+  wait "$pid" || exit_status=$?
+}
+
+# Mean brightness (0..1) of a w x h + x + y part of a picture.
+mean_of() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+# Number of dark pixels (below half brightness) in a part of a picture.
+dark_pixels() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+
+header=(sn "テスト用の物語" "作者" 0 0 0 1 - - - -)
+
+# --- a) a valid scenario: the window with its menu bar ----------------------------
+dir=$(make_folder valid "${header[@]}" ":gc1" "ウィンドウの試験です。" "二行目。")
+start_reader "$dir"
+win=$(wait_window '^トヴァルネ$') || true
+[ -n "$win" ] || fail "a) no window titled トヴァルネ: $(cat "$dir/reader.log")"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# The client area of a 10520 x 7700 twip window (701 x 513 pixels) less the
+# Windows frame (3 pixels each side, caption 19, menu 19) is 695 x 469; the
+# menu bar sits on top of it.
+[ "$WIDTH" -eq 695 ] || fail "a) window width $WIDTH, expected 695"
+menu_h=$((HEIGHT - 469))
+[ "$menu_h" -ge 15 ] && [ "$menu_h" -le 40 ] || fail "a) window height $HEIGHT: no room for a menu bar over 469"
+[ $((X - (1024 - WIDTH) / 2)) -ge -1 ] && [ $((X - (1024 - WIDTH) / 2)) -le 1 ] || fail "a) not centred: x $X"
+[ $((Y - (768 - HEIGHT) / 2)) -ge -1 ] && [ $((Y - (768 - HEIGHT) / 2)) -le 1 ] || fail "a) not centred: y $Y"
+shot="$shots/window_and_start.png"
+strip="${WIDTH}x$((menu_h - 2))+$X+$Y"
+screen="$((WIDTH - 12))x$((469 - 12))+$((X + 6))+$((Y + menu_h + 6))"
+# The first paint may take a moment after mapping.
+for i in $(seq 40); do
+  import -window root "$shot"
+  at_least "$(mean_of "$shot" "$strip")" 0.7 && break
+  sleep 0.1
+done
+strip_mean=$(mean_of "$shot" "$strip")
+strip_dark=$(dark_pixels "$shot" "$strip")
+screen_mean=$(mean_of "$shot" "$screen")
+echo "a) window $WIDTH x $HEIGHT at $X,$Y; menu bar $menu_h px, brightness $strip_mean, $strip_dark dark pixels;" \
+  "screen brightness $screen_mean; screenshot $shot"
+at_least "$strip_mean" 0.7 || fail "a) the menu bar is not a light strip (brightness $strip_mean)"
+# Six captions of Japanese text: a few hundred dark pixels at least.
+at_least "$strip_dark" 150 || fail "a) no menu captions on the menu bar ($strip_dark dark pixels)"
+at_most "$screen_mean" 0.3 || fail "a) the reading screen is not dark (brightness $screen_mean)"
+kill "$reader_pid"
+wait_exit "$reader_pid" 10 || fail "a) the reader did not end on TERM"
+
+# --- b) a duplicate label: the box, then the end -------------------------------------
+dir=$(make_folder duplicate "${header[@]}" ":gc5" "本文。" ":GC5")
+start_reader "$dir"
+box=$(wait_window '^:gc エラー$') || true
+[ -n "$box" ] || fail "b) no box titled ':gc エラー': $(cat "$dir/reader.log")"
+import -window root "$shots/window_and_start_duplicate.png"
+# The box goes away during the key press; xdotool then complains about the
+# key release, which does not matter.
+xdotool key --window "$box" Return 2>/dev/null || true
+wait_exit "$reader_pid" 10 || fail "b) the reader still runs after the box was closed"
+echo "b) box ':gc エラー' closed with Return; exit status $exit_status"
+[ "$exit_status" -ne 0 ] || fail "b) exit status 0 after the duplicate-label box"
+[ "$exit_status" -ne 124 ] || fail "b) the reader ran into its time limit"
+[ ! -e "$dir/tova_data/Rech.dat" ] || fail "b) the read marks were saved on the way out"
+
+# --- c) not a scenario: an empty window that stays --------------------------------------
+dir=$(make_folder not_scenario "SN" "t" "t" 0 0 0 1 - - - - "本文。")
+start_reader "$dir"
+win=$(wait_window '^トヴァルネ$') || true
+[ -n "$win" ] || fail "c) no window titled トヴァルネ: $(cat "$dir/reader.log")"
+sleep 1
+others=$(visible_windows | grep -v -x "$win" || true)
+[ -z "$others" ] || fail "c) another window appeared: $(for w in $others; do xdotool getwindowname "$w"; done)"
+kill -0 "$reader_pid" 2>/dev/null || fail "c) the reader ended"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+menu_h=$((HEIGHT - 469))
+import -window root "$shots/window_and_start_empty.png"
+empty_mean=$(mean_of "$shots/window_and_start_empty.png" "$((WIDTH - 12))x$((469 - 12))+$((X + 6))+$((Y + menu_h + 6))")
+echo "c) window alone after 1 s, reader running, screen brightness $empty_mean"
+at_most "$empty_mean" 0.001 || fail "c) the screen is not empty (brightness $empty_mean)"
+kill "$reader_pid"
+wait_exit "$reader_pid" 10 || fail "c) the reader did not end on TERM"
+
+# --- d) no scenario file at all: the error report, then the end ---------------------
+dir="$work/missing"
+mkdir -p "$dir/tova_data"
+start_reader "$dir"
+box=$(wait_window '^エラー発生！$') || true
+[ -n "$box" ] || fail "d) no error report for a missing scenario: $(cat "$dir/reader.log")"
+xdotool key --window "$box" Return 2>/dev/null || true
+wait_exit "$reader_pid" 10 || fail "d) the reader still runs after the error report"
+echo "d) missing scenario: error report closed with Return; exit status $exit_status"
+[ "$exit_status" -ne 0 ] && [ "$exit_status" -ne 124 ] || fail "d) exit status $exit_status"
+grep -q 'tovalune.dat' "$dir/reader.log" || fail "d) the report on standard error does not name the file"
+
+echo "PASS"

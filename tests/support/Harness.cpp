@@ -58,6 +58,25 @@ std::vector<std::string> scenario(const std::vector<std::string>& body, const st
 Reader::Reader(DataFolder& folder) : oldDir_(fs::current_path()) {
   fs::current_path(folder.root());
   engine = std::make_unique<Engine>(pf.platform);
+  engine->onLetter = [this](const std::u16string& letter, int) { drawn_ += letter; };
+}
+
+void Reader::click(float x, float y, int button) {
+  pf.clock.now += 100;
+  run([=, this] { engine->Picture1_MouseDown(button, 0, x, y); });
+}
+
+void Reader::key(int virtualKey) {
+  pf.clock.now += 100;
+  pf.keyboard.down.insert(virtualKey);
+  run([=, this] { engine->Picture1_KeyDown(virtualKey, 0); });
+  pf.keyboard.down.erase(virtualKey);
+}
+
+std::u16string Reader::drawn() {
+  std::u16string d;
+  d.swap(drawn_);
+  return d;
 }
 
 Reader::~Reader() {

@@ -46,9 +46,16 @@ class Reader {
   // Runs a handler through the dispatch, as the window does.
   void run(std::function<void()> handler);
   void start();  // window load, then the scenario start
+  // A left click on the screen / a key, a moment after the last step (past
+  // the step's pacing gate).
+  void click(float x = 100, float y = 100, int button = 1);
+  void key(int virtualKey);
+  // Everything drawn since the last call, as text; a row end is "\n".
+  std::u16string drawn();
 
  private:
   std::filesystem::path oldDir_;
+  std::u16string drawn_;
 };
 
 }  // namespace tova::test

@@ -20,10 +20,15 @@ class FakeClock : public Clock {
   std::uint32_t tick() override { return now; }
   void waitUntil(std::uint32_t deadline) override {
     ++waits;
+    if (onWait) onWait(deadline);
     if (static_cast<std::int32_t>(deadline - now) > 0) now = deadline;
   }
   std::uint32_t now = 1000000;
   int waits = 0;
+  // Called at the start of every wait with its deadline: a test can look at
+  // the screen as it stands at that moment, or move `now` on to stand for
+  // time spent drawing.
+  std::function<void(std::uint32_t deadline)> onWait;
 };
 
 class FakeKeyboard : public Keyboard {
@@ -80,7 +85,7 @@ class FakeWindow : public WindowHost {
   WindowState state = WindowState::Normal;
   bool titleBar = true;
   Colour backColor = 0;
-  bool checkVisible = true;
+  bool checkVisible = false;  // designed hidden, like the window's
   int desktopW = 1024, desktopH = 768;
   int eventsProcessed = 0;
   std::vector<MenuItem*> popups;

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/Errors.h"
 #include "platform/qt/QtFonts.h"
@@ -28,6 +30,24 @@ constexpr double kTwipsPerPixel = 15.0;  // 96 dots per inch
 constexpr int kBorderPixels = 2;         // a single-line border is two pixels on each side
 
 QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+// One row of a raster operation, d = op(s, d), four pixels at a time. The
+// rows are either apart or the very same pixels (an overlapping transfer reads
+// from a copy), so loading four of each before storing is always right. Every
+// result pixel is opaque, as the 32-bit RGB format requires.
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+template <typename Op>
+void rowOp(const QRgb* s, QRgb* d, int w, Op op) {
+  int i = 0;
+  for (; i + 4 <= w; i += 4) {
+    FourPixels a, b;
+    std::memcpy(&a, s + i, sizeof a);
+    std::memcpy(&b, d + i, sizeof b);
+    const FourPixels r = op(a, b) | 0xFF000000u;
+    std::memcpy(d + i, &r, sizeof r);
+  }
+  for (; i < w; ++i) d[i] = op(s[i], d[i]) | 0xFF000000u;
+}
 }  // namespace
 
 ImageSurface::ImageSurface(std::string name, QtFonts& fonts) : name_(std::move(name)), fonts_(fonts) {
@@ -256,18 +276,10 @@ void ImageSurface::blt(int x, int y, int w, int h, const Surface& srcSurface, in
     auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
     switch (op) {
       case RasterOp::Copy: std::copy(s, s + w, d); break;
-      case RasterOp::And:
-        for (int i = 0; i < w; ++i) d[i] = (d[i] & s[i]) | 0xFF000000u;
-        break;
-      case RasterOp::Or:
-        for (int i = 0; i < w; ++i) d[i] = d[i] | s[i] | 0xFF000000u;
-        break;
-      case RasterOp::Xor:
-        for (int i = 0; i < w; ++i) d[i] = (d[i] ^ s[i]) | 0xFF000000u;
-        break;
-      case RasterOp::InvertCopy:
-        for (int i = 0; i < w; ++i) d[i] = ~s[i] | 0xFF000000u;
-        break;
+      case RasterOp::And: rowOp(s, d, w, [](auto a, auto b) { return a & b; }); break;
+      case RasterOp::Or: rowOp(s, d, w, [](auto a, auto b) { return a | b; }); break;
+      case RasterOp::Xor: rowOp(s, d, w, [](auto a, auto b) { return a ^ b; }); break;
+      case RasterOp::InvertCopy: rowOp(s, d, w, [](auto a, auto) { return ~a; }); break;
       case RasterOp::Black: break;
     }
   }

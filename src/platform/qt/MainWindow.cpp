@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -136,6 +137,12 @@ class SurfaceWidget : public QWidget {
     });
   }
   void keyPressEvent(QKeyEvent* e) override { window_.surfaceKey(e); }
+  void wheelEvent(QWheelEvent* e) override {
+    Engine* eng = window_.engine();
+    const int steps = e->angleDelta().y() / 120;
+    if (!eng || steps == 0 || surface_.name() != "Picture1") return;
+    eng->dispatch(EventKind::Input, [eng, steps] { eng->Picture1_Wheel(steps); });
+  }
 
  private:
   ImageSurface& surface_;
@@ -152,6 +159,7 @@ MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
   setMouseTracking(true);
   check_ = new QPushButton(QStringLiteral("check"), client_);
   check_->setGeometry(0, 0, 49, 25);
+  setCheckButtonVisible(false);  // the author's button is designed hidden
   qApp->installEventFilter(this);
   setBackColor(0x00C8D0D4);  // the active-border colour of the standard scheme
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The platform of the real desktop, put together.
-#include "platform/audio/Silent.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/FluidSequencer.h"
+#include "platform/audio/MixerWaves.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtGraphics.h"
@@ -21,8 +23,10 @@ class QtPlatform {
   QtFonts fonts;
   QtGraphics graphics;
   MainWindow window;
-  audio::SilentMidi midi;
-  audio::SilentWaves waves;
+  // Opened first and closed last: the sequencer and the wave player play into it.
+  audio::AudioOutput audioOut;
+  audio::FluidSequencer midi{audioOut};
+  audio::MixerWaves waves{audioOut};
   Platform platform;
 };
 

@@ -1,0 +1,220 @@
+// Picture files: bitmaps of every depth and JPEG recognised by their content
+// whatever the extension, the Windows bitmap written for bookmarks, and the
+// errors for files that are missing or are no picture.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/Errors.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/qt/ImageSurface.h"
+#include "support/Harness.h"
+
+namespace tova {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put16(std::string& b, unsigned v) {
+  b.push_back(static_cast<char>(v & 0xFF));
+  b.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void put32(std::string& b, std::uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+
+// A Windows bitmap written byte by byte: file header, 40-byte info header,
+// palette (as B, G, R, 0), rows bottom-up padded to four bytes.
+std::string bitmap(int w, int h, int bpp, const std::vector<Colour>& palette, const std::string& rowsBottomUp,
+                   unsigned compression = 0) {
+  std::string info;
+  put32(info, 40);
+  put32(info, static_cast<std::uint32_t>(w));
+  put32(info, static_cast<std::uint32_t>(h));
+  put16(info, 1);
+  put16(info, static_cast<unsigned>(bpp));
+  put32(info, compression);
+  put32(info, static_cast<std::uint32_t>(rowsBottomUp.size()));
+  put32(info, 2835);
+  put32(info, 2835);
+  put32(info, static_cast<std::uint32_t>(palette.size()));
+  put32(info, 0);
+  for (Colour c : palette) {
+    const auto u = static_cast<std::uint32_t>(c);
+    info.push_back(static_cast<char>((u >> 16) & 0xFF));
+    info.push_back(static_cast<char>((u >> 8) & 0xFF));
+    info.push_back(static_cast<char>(u & 0xFF));
+    info.push_back(0);
+  }
+  std::string file = "BM";
+  put32(file, static_cast<std::uint32_t>(14 + info.size() + rowsBottomUp.size()));
+  put32(file, 0);
+  put32(file, static_cast<std::uint32_t>(14 + info.size()));
+  return file + info + rowsBottomUp;
+}
+
+// The test picture, 3 x 2: red green blue / white black grey.
+constexpr Colour kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kGrey = 0x808080;
+const std::vector<Colour> kPalette = {kBlack, kRed, kGreen, kBlue, kWhite, kGrey};
+// Palette indices, top row first.
+const int kTop[3] = {1, 2, 3};
+const int kBottom[3] = {4, 0, 5};
+
+std::string bitmap8() {
+  std::string rows;
+  for (const int* row : {kBottom, kTop}) {
+    for (int x = 0; x < 3; ++x) rows.push_back(static_cast<char>(row[x]));
+    rows.push_back(0);  // padding to four bytes
+  }
+  return bitmap(3, 2, 8, kPalette, rows);
+}
+std::string bitmap4() {
+  std::string rows;
+  for (const int* row : {kBottom, kTop}) {
+    rows.push_back(static_cast<char>(row[0] << 4 | row[1]));
+    rows.push_back(static_cast<char>(row[2] << 4));
+    rows.append(2, '\0');
+  }
+  return bitmap(3, 2, 4, kPalette, rows);
+}
+std::string bitmap24() {
+  std::string rows;
+  for (const int* row : {kBottom, kTop}) {
+    for (int x = 0; x < 3; ++x) {
+      const auto u = static_cast<std::uint32_t>(kPalette[static_cast<std::size_t>(row[x])]);
+      rows.push_back(static_cast<char>((u >> 16) & 0xFF));
+      rows.push_back(static_cast<char>((u >> 8) & 0xFF));
+      rows.push_back(static_cast<char>(u & 0xFF));
+    }
+    rows.append(3, '\0');  // 9 bytes padded to 12
+  }
+  return bitmap(3, 2, 24, {}, rows);
+}
+std::string bitmapRle8() {
+  std::string rows;
+  for (const int* row : {kBottom, kTop}) {
+    for (int x = 0; x < 3; ++x) {
+      rows.push_back(1);  // a run of one pixel
+      rows.push_back(static_cast<char>(row[x]));
+    }
+    rows.append({0, 0});  // end of line
+  }
+  rows.append({0, 1});  // end of bitmap
+  return bitmap(3, 2, 8, kPalette, rows, 1);
+}
+
+class PictureFiles : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, const std::string& bytes) {
+    folder.writeBytes(name, bytes);
+    return (folder.data() / name).string();
+  }
+  int errorOf(const std::string& path) {
+    try {
+      pf.graphics.loadPicture(path);
+    } catch (const RuntimeError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+  // The picture as a slot shows it.
+  std::unique_ptr<Surface> slotWith(const PicturePtr& p) {
+    auto s = pf.graphics.createSurface("slot");
+    s->setBorder(true);
+    s->setAutoSize(true);
+    s->setPicture(p);
+    return s;
+  }
+  test::DataFolder folder;
+  fake::FakePlatform pf;
+};
+
+TEST_F(PictureFiles, BitmapsOfEveryDepthLoadByContent) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"eight.bmp", bitmap8()},
+      {"four.bmp", bitmap4()},
+      {"true.bmp", bitmap24()},
+      {"rle.bmp", bitmapRle8()},
+      {"bitmap.jpg", bitmap24()},  // the extension says nothing
+      {"BITMAP.DAT", bitmap8()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PicturePtr p = pf.graphics.loadPicture(write(c.name, c.bytes));
+    ASSERT_TRUE(p);
+    auto slot = slotWith(p);
+    ASSERT_EQ(slot->pixelWidth(), 3);
+    ASSERT_EQ(slot->pixelHeight(), 2);
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(slot->pixel(x, 0), kPalette[static_cast<std::size_t>(kTop[x])]) << "top " << x;
+      EXPECT_EQ(slot->pixel(x, 1), kPalette[static_cast<std::size_t>(kBottom[x])]) << "bottom " << x;
+    }
+  }
+}
+
+TEST_F(PictureFiles, JpegLoadsWhateverItsName) {
+  QImage img(32, 16, QImage::Format_RGB32);
+  img.fill(qRgb(200, 40, 40));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x) img.setPixel(x, y, qRgb(20, 20, 220));
+  folder.writePicture("photo.dat", img, "JPG");
+  PicturePtr p = pf.graphics.loadPicture((folder.data() / "photo.dat").string());
+  auto slot = slotWith(p);
+  ASSERT_EQ(slot->pixelWidth(), 32);
+  ASSERT_EQ(slot->pixelHeight(), 16);
+  auto near = [](Colour got, int r, int g, int b) {
+    return std::abs((got & 0xFF) - r) < 16 && std::abs(((got >> 8) & 0xFF) - g) < 16 &&
+           std::abs(((got >> 16) & 0xFF) - b) < 16;
+  };
+  EXPECT_TRUE(near(slot->pixel(4, 8), 200, 40, 40)) << std::hex << slot->pixel(4, 8);
+  EXPECT_TRUE(near(slot->pixel(28, 8), 20, 20, 220)) << std::hex << slot->pixel(28, 8);
+}
+
+TEST_F(PictureFiles, MissingAndUndecodableFiles) {
+  EXPECT_EQ(errorOf((folder.data() / "nothere.bmp").string()), err::FileNotFound);
+  EXPECT_EQ(errorOf(write("text.bmp", "this is a text file, not a picture\r\n")), err::InvalidPicture);
+  EXPECT_EQ(errorOf(write("empty.jpg", "")), err::InvalidPicture);
+  EXPECT_EQ(errorOf(write("header.bmp", bitmap8().substr(0, 20))), err::InvalidPicture);
+  EXPECT_EQ(errorOf(folder.data().string()), err::PathAccess);  // a folder
+}
+
+TEST_F(PictureFiles, SavedBitmapLoadsBackPixelForPixel) {
+  auto s = pf.graphics.createSurface("pool");
+  s->setBorder(false);
+  s->move(0, 0, 7 * 15, 5 * 15);
+  s->setBackColor(0x102030);
+  s->setPicture(pf.graphics.loadPicture(write("src.bmp", bitmap24())));
+  const std::string out = (folder.data() / "saved.bmp").string();
+  pf.graphics.savePicture(s->currentImage(), out);
+
+  std::ifstream in(out, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GE(bytes.size(), 54u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+
+  auto back = slotWith(pf.graphics.loadPicture(out));
+  ASSERT_EQ(back->pixelWidth(), 7);
+  ASSERT_EQ(back->pixelHeight(), 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(back->pixel(x, y), s->pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(back->pixel(6, 4), 0x102030);
+  EXPECT_EQ(back->pixel(2, 0), kBlue);
+  // Saving over an existing file replaces it and leaves nothing beside it.
+  pf.graphics.savePicture(s->currentImage(), out);
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(folder.data())) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u);
+}
+
+}  // namespace
+}  // namespace tova

@@ -1,0 +1,110 @@
+// Reading standard MIDI files: event order, the tempo map, and files that
+// are cut short or are no MIDI files at all.
+#include <gtest/gtest.h>
+
+#include "platform/audio/MidiFile.h"
+#include "sound/SmfBuilder.h"
+
+namespace tova::test {
+namespace {
+
+using audio::MidiSong;
+
+TEST(MidiFile, MillisecondsFollowEveryTempoChange) {
+  // 120 beats a minute for four beats (2 s), then 240 for four more (1 s),
+  // then 60 from tick 3360.
+  SmfTrack conductor;
+  conductor.tempo(0, 500000).tempo(1920, 250000).tempo(3360, 1000000).end(3840);
+  SmfTrack music;
+  music.note(0, 0, 60, 100, 240).note(2880, 0, 64, 100, 240);
+  auto song = MidiSong::parse(smf(1, 480, {conductor, music}));
+  ASSERT_TRUE(song);
+  EXPECT_EQ(song->totalTicks, 3840u);
+  EXPECT_DOUBLE_EQ(song->msAt(1920), 2000);
+  EXPECT_DOUBLE_EQ(song->msAt(2880), 2500);
+  EXPECT_DOUBLE_EQ(song->msAt(3360), 2750);
+  EXPECT_DOUBLE_EQ(song->lengthMs, 3750);
+  ASSERT_EQ(song->events.size(), 4u);
+  EXPECT_DOUBLE_EQ(song->events[2].ms, 2500);
+  EXPECT_DOUBLE_EQ(song->events[3].ms, 2625);  // the off of the second note, a half beat at 240
+}
+
+TEST(MidiFile, TracksMergeByTimeKeepingTrackOrderAtEqualTimes) {
+  SmfTrack a, b;
+  a.program(0, 0, 5).program(480, 0, 6);
+  b.program(0, 1, 7).program(240, 1, 8);
+  auto song = MidiSong::parse(smf(1, 480, {a, b}));
+  ASSERT_TRUE(song);
+  std::vector<int> programs;
+  for (const auto& e : song->events) programs.push_back(e.data1);
+  EXPECT_EQ(programs, (std::vector<int>{5, 7, 8, 6}));
+}
+
+TEST(MidiFile, RunningStatusAndSysExPayload) {
+  SmfTrack t;
+  t.raw(0, "\x90\x3C\x40").raw(10, std::string("\x3E\x00", 2)).sysex(20, kGsReset);
+  auto song = MidiSong::parse(smf(0, 96, {t}));
+  ASSERT_TRUE(song);
+  ASSERT_EQ(song->events.size(), 3u);
+  EXPECT_EQ(song->events[1].status, 0x90);
+  EXPECT_EQ(song->events[1].data1, 0x3E);
+  EXPECT_EQ(song->events[1].data2, 0);
+  EXPECT_EQ(song->events[2].status, 0xF0);
+  EXPECT_EQ(song->sysex.at(song->events[2].sysex), kGsReset);
+}
+
+TEST(MidiFile, TimeCodeDivisionIgnoresTempo) {
+  // 25 frames a second, 40 ticks a frame: a thousand ticks a second.
+  SmfTrack t;
+  t.tempo(0, 250000).note(500, 0, 60, 90, 500);
+  const int division = (static_cast<int>(static_cast<unsigned char>(-25)) << 8) | 40;
+  auto song = MidiSong::parse(smf(0, division, {t}));
+  ASSERT_TRUE(song);
+  EXPECT_DOUBLE_EQ(song->msAt(500), 500);
+  EXPECT_DOUBLE_EQ(song->lengthMs, 1000);
+}
+
+TEST(MidiFile, TrackCutShortEndsWhereItsBytesEnd) {
+  SmfTrack t;
+  t.note(0, 0, 60, 100, 96).note(192, 0, 62, 100, 96).end(960);
+  std::string bytes = smf(0, 96, {t});
+  bytes.resize(bytes.size() - 9);  // loses the last note off and the end of track
+  auto song = MidiSong::parse(bytes);
+  ASSERT_TRUE(song);
+  EXPECT_EQ(song->events.size(), 3u);
+  EXPECT_EQ(song->totalTicks, 192u);
+}
+
+TEST(MidiFile, WhatIsNotAPlayableMidiFileIsRefused) {
+  SmfTrack t;
+  t.note(0, 0, 60, 100, 96);
+  std::string format2 = smf(2, 96, {t});
+  std::string noDivision = smf(0, 0, {t});
+  std::string noTrack = smf(0, 96, {});
+  const std::string cases[] = {"",
+                               std::string("RIFF\x04\0\0\0WAVE", 12),
+                               std::string("MThd\0\0\0\x06\0", 9),
+                               format2,
+                               noDivision,
+                               noTrack,
+                               std::string(200, '\xFF')};
+  for (const auto& bytes : cases) {
+    std::string why;
+    EXPECT_FALSE(MidiSong::parse(bytes, &why)) << bytes.size() << " bytes";
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST(MidiFile, RiffMidiHoldsAStandardFile) {
+  SmfTrack t;
+  t.note(0, 0, 60, 100, 480);
+  const std::string inner = smf(0, 480, {t});
+  const std::string riff = "RIFF" + std::string("\0\0\0\0", 4) + "RMID" + "data" +
+                           std::string{static_cast<char>(inner.size()), 0, 0, 0} + inner;
+  auto song = MidiSong::parse(riff);
+  ASSERT_TRUE(song);
+  EXPECT_DOUBLE_EQ(song->lengthMs, 500);
+}
+
+}  // namespace
+}  // namespace tova::test
