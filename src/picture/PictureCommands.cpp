@@ -14,11 +14,6 @@ namespace tova {
 
 namespace {
 
-char16_t lowerAt(const Text& line, std::size_t column) {
-  if (line.size() < column) return u'\0';
-  char16_t c = line[column - 1];
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
 
 // Slots 1 to 10 hold the scenario's pictures, 11 the page picture; any other
 // number names no slot.
@@ -207,7 +202,7 @@ void slotLoadForm(Engine& e, const Text& line) {
 void Engine::Cmd_p(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
   if (st.ReplayMode == 1) return;
-  switch (lowerAt(line, 3)) {
+  switch (letterAt(line, 3)) {
     case u'c': return slotLoadForm(*this, line);
     case u'l': return layForm(*this, line);
     case u's': return partForm(*this, line);
@@ -221,7 +216,7 @@ void Engine::Cmd_b(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
   if (st.ReplayMode == 1) return;
   // ":bg" and its six numbers are accepted and change nothing.
-  if (lowerAt(line, 3) == u'g') return;
+  if (letterAt(line, 3) == u'g') return;
   const Colour c = toInt32(argText(line, 3));
   Picture1->setBackColor(c);
   Picture_pool2->setBackColor(c);

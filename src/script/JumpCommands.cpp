@@ -8,13 +8,6 @@
 
 namespace tova {
 
-namespace {
-char16_t subLetter(const Text& line) {
-  char16_t c = line.size() >= 3 ? line[2] : u'\0';
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-}  // namespace
-
 void Engine::jumpBy(int32 d) {
   if (d == 0) {
     // A jump of 0 names its own line and would run it again for ever.
@@ -41,7 +34,7 @@ void Engine::frozenJumpToLabel(int32 n) {
 
 void Engine::Cmd_g(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
-  switch (subLetter(line)) {
+  switch (letterAt(line, 3)) {
     case u'r': jumpToLabel(toInt16(argText(line, 4), false)); return;
     case u'c': return;  // a label definition does nothing when reached
     default: jumpBy(toInt16(argText(line, 3), false)); return;
@@ -51,7 +44,7 @@ void Engine::Cmd_g(Text& line, int16& tuzu, int16&) {
 void Engine::Cmd_a(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
   if (st.ReplayMode == 1) return;  // a replay neither sets nor tests flags
-  const char16_t sub = subLetter(line);
+  const char16_t sub = letterAt(line, 3);
   switch (sub) {
     case u'n': st.Vars(toInt16(argText(line, 4), false)) = 1; return;
     case u'f': st.Vars(toInt16(argText(line, 4), false)) = 0; return;
@@ -75,7 +68,7 @@ void Engine::Cmd_a(Text& line, int16& tuzu, int16&) {
 }
 
 void Engine::Cmd_h(Text& line, int16& tuzu, int16& goch) {
-  const char16_t sub = subLetter(line);
+  const char16_t sub = letterAt(line, 3);
   if (sub == u'f') {
     Cmd_hf(line, tuzu, goch);
     return;
@@ -94,7 +87,7 @@ void Engine::Cmd_h(Text& line, int16& tuzu, int16& goch) {
 }
 
 void Engine::Cmd_e(Text& line, int16&, int16&) {
-  const char16_t sub = subLetter(line);
+  const char16_t sub = letterAt(line, 3);
   if (sub == u'e') EndProgram();
   st.ScenarioLoaded = 0;
   st.Running = 0;

@@ -10,9 +10,8 @@ namespace tova {
 
 void Engine::Cmd_x(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
-  const char16_t sub = line.size() >= 3 ? line[2] : u'\0';
   double x;
-  if (sub == u'c' || sub == u'C') {
+  if (letterAt(line, 3) == u'c') {
     const double w = Picture1->textWidth(st.ScriptLines(st.LineNo + 1));
     const double width = Picture1->width() / 20.0;  // twips to points
     x = std::floor(width - w) / 2;

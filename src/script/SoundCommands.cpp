@@ -10,10 +10,6 @@
 namespace tova {
 
 namespace {
-char16_t subLetter(const Text& line) {
-  char16_t c = line.size() >= 3 ? line[2] : u'\0';
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
 
 // Scenario positions are tenths of a second; the player counts milliseconds:
 // the whole part of 100 times the value, in double precision.
@@ -24,7 +20,7 @@ void Engine::Cmd_m(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
   if (st.ReplayMode == 1) return;
   Args a;
-  if (subLetter(line) == u'r') {
+  if (letterAt(line, 3) == u'r') {
     ReadDate(argText(line, 4), a);
     st.LoopMidiNo = toInt16(a(1));
     st.LoopStartPos = tenthsToMs(a(2));
@@ -53,7 +49,7 @@ void Engine::Cmd_m(Text& line, int16& tuzu, int16&) {
 void Engine::Cmd_v(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
   if (st.ReplayMode == 1) return;
-  if (subLetter(line) == u'r') {
+  if (letterAt(line, 3) == u'r') {
     const int16 n = toInt16(argText(line, 4));
     StopWaves();
     PlayWave(st.WaveFiles(n), snd::Async | snd::Loop);

@@ -11,8 +11,7 @@ namespace tova {
 
 void Engine::Cmd_s(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
-  char16_t x = line.size() >= 3 ? line[2] : u'\0';
-  if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
+  const char16_t x = letterAt(line, 3);
   if (x == u'k') {
     st.TextEffect = toInt16(argText(line, 4), false);
     return;

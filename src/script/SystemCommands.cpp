@@ -2,18 +2,12 @@
 // return to the title, the bookmark screen, the brush-face check; and the
 // chapter marker ":k".
 #include "core/Engine.h"
+#include "script/ReadDate.h"
 
 namespace tova {
 
-namespace {
-char16_t subLetter(const Text& line) {
-  char16_t c = line.size() >= 3 ? line[2] : u'\0';
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-}  // namespace
-
 void Engine::Cmd_d(Text& line, int16& tuzu, int16& goch) {
-  const char16_t sub = subLetter(line);
+  const char16_t sub = letterAt(line, 3);
   tuzu = 1;
   if (st.ReplayMode == 1 && sub != u'j' && sub != u'w') return;
   switch (sub) {

@@ -12,10 +12,6 @@
 namespace tova {
 
 namespace {
-char16_t subLetter(const Text& line) {
-  char16_t c = line.size() >= 3 ? line[2] : u'\0';
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
 
 // A face the font system does not know is handed to the surface as written;
 // the surface refuses it and keeps the face it had, and reading goes on.
@@ -50,7 +46,7 @@ void Engine::Cmd_j(Text& line, int16& tuzu, int16&) {
 void Engine::Cmd_w(Text& line, int16& tuzu, int16&) {
   tuzu = 1;
   if (st.ReplayMode == 1) return;
-  switch (subLetter(line)) {
+  switch (letterAt(line, 3)) {
     case u'c': {
       const int16 slot = toInt16(argText(line, 4));
       st.TimerSlots(slot) = static_cast<int32>(pf.clock.tick());

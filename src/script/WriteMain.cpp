@@ -2,6 +2,7 @@
 // line is drawn letter by letter, with the marks that decide where the reader
 // stops, where a row ends and where a page ends.
 #include "core/Engine.h"
+#include "script/ReadDate.h"
 
 namespace tova {
 
@@ -24,7 +25,6 @@ const CommandLetter kCommands[] = {
     {u'e', &Engine::Cmd_e},
 };
 
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 }  // namespace
 
 void Engine::LeaveWriteMain() { leaveWriteMain_ = true; }
@@ -46,13 +46,13 @@ void Engine::interpretLine(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch
       goch = 0;
       return;
     }
-    char16_t letter = L.size() >= 2 ? L[1] : u'\0';
+    const char16_t letter = letterAt(L, 2);
     if (letter == u' ' || letter == u'　') {
       st.CommandTaken = 1;
       tuzu = 1;
     } else {
       for (const CommandLetter& c : kCommands) {
-        if (lower(letter) != c.letter) continue;
+        if (letter != c.letter) continue;
         st.CommandTaken = 1;
         leaveWriteMain_ = false;
         (this->*c.handler)(L, tuzu, goch);

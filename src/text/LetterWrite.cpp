@@ -13,6 +13,24 @@ void Engine::EndRow() {
   Picture_pool2->setCurrentX(st.TextLeft);
 }
 
+namespace {
+// The letter with its shadow: the shadow first, offset right and down in the
+// shadow colour, then the letter on top at (x, y) in colour c. The pen ends
+// after the letter, less the narrowing.
+void drawShadowed(Surface& s, const Text& letter, double x, double y, double offset, Colour shadow, Colour c,
+                  double narrowing) {
+  s.setCurrentX(x + offset);
+  s.setCurrentY(y + offset);
+  s.setForeColor(shadow);
+  s.print(letter, false);
+  s.setForeColor(c);
+  s.setCurrentX(x);
+  s.setCurrentY(y);
+  s.print(letter, false);
+  s.setCurrentX(s.currentX() - narrowing);
+}
+}  // namespace
+
 void Engine::Letter_write(const Text& Letter, float Letter_ch) {
   Surface& screen = *Picture1;
   Surface& layer = *Picture_pool2;
@@ -23,17 +41,8 @@ void Engine::Letter_write(const Text& Letter, float Letter_ch) {
   if (mode == 2 || mode == 3) {
     // Screen only, always with the shadow (the letter covers it when the
     // offset is 0): the choice highlight uses this.
-    double x = screen.currentX(), y = screen.currentY();
-    Colour c = screen.foreColor();
-    screen.setCurrentX(x + fx);
-    screen.setCurrentY(y + fx);
-    screen.setForeColor(st.ShadowColor);
-    screen.print(Letter, false);
-    screen.setForeColor(c);
-    screen.setCurrentX(x);
-    screen.setCurrentY(y);
-    screen.print(Letter, false);
-    screen.setCurrentX(screen.currentX() - st.LetterNarrowing);
+    drawShadowed(screen, Letter, screen.currentX(), screen.currentY(), fx, st.ShadowColor, screen.foreColor(),
+                 st.LetterNarrowing);
     if (mode == 3) EndRow();
     return;
   }
@@ -51,30 +60,15 @@ void Engine::Letter_write(const Text& Letter, float Letter_ch) {
     layer.print(Letter, false);
     layer.setCurrentX(layer.currentX() - st.LetterNarrowing);
   } else if (st.TextEffect > 0) {
-    double x = screen.currentX(), y = screen.currentY();
-    Colour c = screen.foreColor();
-    layer.setCurrentX(x + fx);
-    layer.setCurrentY(y + fx);
-    layer.setForeColor(st.ShadowColor);
-    layer.print(Letter, false);
-    layer.setForeColor(c);
-    layer.setCurrentX(x);
-    layer.setCurrentY(y);
-    layer.print(Letter, false);
-    layer.setCurrentX(layer.currentX() - st.LetterNarrowing);
+    // The text layer first, from the screen's pen and colour.
+    const double x = screen.currentX(), y = screen.currentY();
+    const Colour c = screen.foreColor();
+    drawShadowed(layer, Letter, x, y, fx, st.ShadowColor, c, st.LetterNarrowing);
     if (fast) {
       screen.setCurrentX(layer.currentX());
       screen.setCurrentY(layer.currentY());
     } else {
-      screen.setCurrentX(x + fx);
-      screen.setCurrentY(y + fx);
-      screen.setForeColor(st.ShadowColor);
-      screen.print(Letter, false);
-      screen.setForeColor(c);
-      screen.setCurrentX(x);
-      screen.setCurrentY(y);
-      screen.print(Letter, false);
-      screen.setCurrentX(screen.currentX() - st.LetterNarrowing);
+      drawShadowed(screen, Letter, x, y, fx, st.ShadowColor, c, st.LetterNarrowing);
     }
   }
   // A negative shadow offset draws nothing on the text path; the row still
