@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Start-up time of the reader: from starting the process to its main window
 # being mapped on screen, measured under an Xvfb of its own with the demo story
-# (no music at start). Each run starts tovalune in the demo folder and polls
-# the X server until a visible window titled "トヴァルネ" exists; the median,
-# fastest and slowest of the runs are printed.
+# (no music at start). An xev on the root window reports each window the
+# moment it is mapped; the clock is bash's own, so no helper process stands
+# between the event and the reading. The first run warms the caches and is
+# not counted; the median, fastest and slowest of the others are printed.
 #   bench/startup.sh [build-dir] [runs]
-# Needs Xvfb, xdotool and xdpyinfo. The polling itself costs a few
-# milliseconds per look, so the figures are an upper bound.
+# Needs Xvfb, xev and xdotool (x11-utils, xdotool).
 set -euo pipefail
 
 build=$(readlink -f "${1:-build}")
@@ -20,9 +20,11 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tova-startup-XXXXXX")
 xvfb=""
+xev=""
 reader=""
 cleanup() {
   [ -n "$reader" ] && kill "$reader" 2>/dev/null || true
+  [ -n "$xev" ] && kill "$xev" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -38,27 +40,41 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-now_ns() { date +%s%N; }
+# Every window mapped on the screen, as it happens.
+exec {events}< <(exec stdbuf -oL xev -root -event substructure)
+xev=$!
+sleep 0.5
+
+now_us() { echo "${EPOCHREALTIME/./}"; }
 
 times=()
 for run in $(seq 0 "$runs"); do
-  t0=$(now_ns)
+  t0=$(now_us)
   (cd "$demo" && exec "$bin") >"$work/reader.log" 2>&1 &
   reader=$!
-  deadline=$((t0 + 10000000000))
-  until xdotool search --onlyvisible --name '^トヴァルネ$' >/dev/null 2>&1; do
-    if [ "$(now_ns)" -gt "$deadline" ]; then
-      echo "run $run: no window within 10 s" >&2
-      cat "$work/reader.log" >&2
-      exit 1
-    fi
+  t1=""
+  while IFS= read -r -t 10 line <&"$events"; do
+    case "$line" in
+      MapNotify*)
+        t1=$(now_us)
+        break
+        ;;
+    esac
   done
-  t1=$(now_ns)
+  if [ -z "$t1" ]; then
+    echo "run $run: no window within 10 s" >&2
+    cat "$work/reader.log" >&2
+    exit 1
+  fi
+  # The window mapped is the reader's main window.
+  timeout 5 xdotool search --onlyvisible --name '^トヴァルネ$' >/dev/null || {
+    echo "run $run: the window mapped is not the reader's" >&2
+    exit 1
+  }
   kill "$reader"
   wait "$reader" 2>/dev/null || true
   reader=""
-  # The first run warms the disk cache and the font cache; it is not counted.
-  [ "$run" -eq 0 ] || times+=($(((t1 - t0) / 1000)))
+  [ "$run" -eq 0 ] || times+=($((t1 - t0)))
 done
 
 printf '%s\n' "${times[@]}" | sort -n | awk -v runs="$runs" '

@@ -60,7 +60,6 @@ void Engine::createSurfaces() {
   Pattern2_pic2 = make("Pattern2_pic2", {0, 0, 4560, 2910, false, true, false});
   Pattern2_pic2->setPicture(g.storedPicture("Pattern2_pic2"));
   Picture_DIB = make("Picture_DIB", {0, 0, 200, 217, false, true, true});
-  Image1 = g.storedPicture("Image1");
 
   // Fonts as the window was designed. A face this machine lacks is left at the
   // surface's default; the window start chooses the face the story uses.
@@ -75,6 +74,11 @@ void Engine::createSurfaces() {
   font(*Picture1, u"ＭＳ 明朝", 12, false);
   font(*Picture_pool2, u"ＭＳ 明朝", 12, false);
   font(*Picture5, u"ＭＳ Ｐ明朝", 15.75, true);
+}
+
+const PicturePtr& Engine::Image1() {
+  if (!image1_) image1_ = pf.graphics.storedPicture("Image1");
+  return image1_;
 }
 
 std::vector<Surface*> Engine::childSurfaces() {

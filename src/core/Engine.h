@@ -47,7 +47,8 @@ class Engine {
   std::unique_ptr<Surface> Pattern2_pic2;
   Surface& imag(long i) { return *imag_(i); }
   Surface& Pattern1_pic(long i) { return *pattern1_(i); }
-  PicturePtr Image1;  // the read-back control strip
+  // The read-back control strip, made when read-back first needs it.
+  const PicturePtr& Image1();
   std::vector<Surface*> childSurfaces();  // the surfaces placed in the window
 
   // --- event dispatch -----------------------------------------------------
@@ -88,7 +89,8 @@ class Engine {
   // The report of the step, the interpreter and the renderer; ends the program.
   [[noreturn]] void RuntimeErrorReport(const RuntimeError& e);
   // The report of an error no procedure of the story handled (the loader at
-  // the scenario start, for one): the same box with what went wrong.
+  // the scenario start, for one): the same box with what went wrong; the
+  // program then ends at once, without the closing handlers.
   [[noreturn]] void PlainErrorReport(const RuntimeError& e);
 
   // --- glyph renderer (text/LetterWrite.cpp) ---------------------------------------
@@ -252,6 +254,7 @@ class Engine {
   void runGuarded(const std::function<void()>& handler);
 
   Bounded<std::unique_ptr<Surface>, 11> imag_;
+  PicturePtr image1_;
   Bounded<std::unique_ptr<Surface>, 9> pattern1_;
   bool busy_ = false;
   bool ended_ = false;

@@ -43,7 +43,11 @@ void Engine::PlainErrorReport(const RuntimeError& e) {
   std::u16string text = numberLine(e.number()) + u"\r\n" + meaning(e.number());
   if (!e.detail().empty()) text += u"\r\n" + fromUtf8(e.detail());
   pf.dialogs.messageBox(text + u"\r\n" + kContact, u"エラー発生！", MsgIcon::Stop, MsgButtons::Ok);
-  EndProgram(1);
+  // An error nothing handled ends the program on the spot, without the
+  // closing handlers: the state may be half made (a load that failed before
+  // the read marks were read), and saving it would overwrite the player's
+  // read marks with empty ones.
+  AbortProgram(1);
 }
 
 }  // namespace tova

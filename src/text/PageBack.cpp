@@ -40,7 +40,7 @@ void Engine::Page_back() {
     Picture1->setPicture(background);
     Picture_pool2->setPicture(background);
     for (Surface* s : {Picture1.get(), Picture_pool2.get()}) {
-      s->paintPicture(Image1, st.TextLeft, 301);
+      s->paintPicture(Image1(), st.TextLeft, 301);
       s->setFontStyle(FontStyle{false, true, false, false});
       s->setForeColor(kBlack);
       s->setFontSize(16);

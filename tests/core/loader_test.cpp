@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,8 +186,7 @@ TEST(Loader, TenChaptersCountAsNineButAllAreKept) {
 
 TEST(Loader, NumberedLabelsPointAtTheirLines) {
   DataFolder good;
-  good.writeScenario(
-      withHeader({}, {}, {}, {"本文。", ":gc5", "", ":GC12", ":gc 7", ":gc0", ":gc800", ":gr9", ":g9"}));
+  good.writeScenario(withHeader({}, {}, {}, {"本文。", ":gc5", "", ":GC12", ":gc 7", ":gc0", ":gc800", ":gr9", ":g9"}));
   Reader r(good);
   r.start();
   ASSERT_FALSE(r.engine->ended());
@@ -299,6 +299,25 @@ TEST(Loader, BadInputsEndInTheErrorReport) {
     Reader r(folder);
     r.start();
     expectErrorReport(r, c.number);
+  }
+}
+
+TEST(Loader, AFailedLoadLeavesTheSavedReadMarksAlone) {
+  // The player's read marks of earlier runs must survive a scenario that
+  // fails to load (a picture missing from a copied folder, say).
+  std::string marks(25001, '\0');
+  for (std::size_t i = 1; i <= 40; ++i) marks[i] = 1;
+  for (const Lines& bad : {withHeader({}, {}, {"nothere.bmp"}, {"本文。"}), withHeader({}, {}, {}, {":gcX"}),
+                           withHeader({}, {}, {}, {":gc1", ":gc1"})}) {
+    DataFolder folder;
+    folder.writeBytes("Rech.dat", marks);
+    folder.writeScenario(bad);
+    Reader r(folder);
+    r.start();
+    ASSERT_TRUE(r.engine->ended());
+    std::ifstream in(folder.data() / "Rech.dat", std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(after == marks) << toUtf8(r.pf.dialogs.shown.at(0).text);
   }
 }
 

@@ -109,7 +109,10 @@ TEST(Numbers, ThirtyTwoBitConversion) {
 
 TEST(Numbers, SingleAndPlainValues) {
   const Case singles[] = {
-      {u"1.5", 1.5, 0}, {u"0.012", 0.012f, 0}, {u"-3", -3, 0}, {u"1e39", 0, err::Overflow},
+      {u"1.5", 1.5, 0},
+      {u"0.012", 0.012f, 0},
+      {u"-3", -3, 0},
+      {u"1e39", 0, err::Overflow},
       {u"x", 0, err::TypeMismatch},
   };
   for (const Case& c : singles) check("toSingle", c, attempt([&] { return toSingle(c.text); }));
@@ -133,9 +136,8 @@ TEST(Numbers, LeadingNumberReadsWhatItCanAndNeverFails) {
     const char16_t* text;
     double value;
   } cases[] = {
-      {u"12abc", 12},  {u"abc", 0},     {u"", 0},         {u"  -3.5x", -3.5}, {u"1e3x", 1000},
-      {u"1e", 1},      {u"&hFFzz", 255}, {u"&hFFFF", -1}, {u"&h", 0},         {u"3,4", 3},
-      {u"+.5", 0.5},   {u"120000", 120000},
+      {u"12abc", 12},   {u"abc", 0},     {u"", 0},   {u"  -3.5x", -3.5}, {u"1e3x", 1000}, {u"1e", 1},
+      {u"&hFFzz", 255}, {u"&hFFFF", -1}, {u"&h", 0}, {u"3,4", 3},        {u"+.5", 0.5},   {u"120000", 120000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(toUtf8(c.text));

@@ -193,9 +193,9 @@ TEST_F(Lifecycle, SurfacesAsTheWindowStartLeavesThem) {
   ASSERT_TRUE(engine().Pattern2_pic->picture());
   EXPECT_EQ(engine().Pattern2_pic->picture()->width(), 300);
   EXPECT_EQ(engine().Pattern2_pic->picture()->height(), 190);
-  ASSERT_TRUE(engine().Image1);
-  EXPECT_EQ(engine().Image1->width(), 362);
-  EXPECT_EQ(engine().Image1->height(), 66);
+  ASSERT_TRUE(engine().Image1());
+  EXPECT_EQ(engine().Image1()->width(), 362);
+  EXPECT_EQ(engine().Image1()->height(), 66);
 }
 
 TEST_F(Lifecycle, ScenarioStartSetsUpPageOne) {
@@ -387,6 +387,8 @@ TEST_F(Lifecycle, AnErrorOutsideTheStoryEndsInTheReportWithItsNumber) {
   EXPECT_EQ(box.icon, MsgIcon::Stop);
   EXPECT_TRUE(engine().ended());
   EXPECT_NE(engine().exitCode(), 0);
+  EXPECT_TRUE(pf().window.closed);
+  EXPECT_FALSE(readMarksSaved());  // ended on the spot, nothing saved
 }
 
 TEST_F(Lifecycle, InputDuringAHandlerWaitsAndTimerTicksAreDropped) {

@@ -141,12 +141,9 @@ TEST_F(PictureFiles, BitmapsOfEveryDepthLoadByContent) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"eight.bmp", bitmap8()},
-      {"four.bmp", bitmap4()},
-      {"true.bmp", bitmap24()},
-      {"rle.bmp", bitmapRle8()},
-      {"bitmap.jpg", bitmap24()},  // the extension says nothing
-      {"BITMAP.DAT", bitmap8()},
+      // The last two: the extension says nothing.
+      {"eight.bmp", bitmap8()},  {"four.bmp", bitmap4()},    {"true.bmp", bitmap24()},
+      {"rle.bmp", bitmapRle8()}, {"bitmap.jpg", bitmap24()}, {"BITMAP.DAT", bitmap8()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

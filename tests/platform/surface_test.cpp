@@ -22,7 +22,8 @@ QRgb rgbOf(Colour c) {
 PicturePtr pictureOf(const Grid& rows) {
   QImage img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), QImage::Format_RGB32);
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, rgbOf(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
+    for (int x = 0; x < img.width(); ++x)
+      img.setPixel(x, y, rgbOf(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
   return qtp::makePicture(img);
 }
 
@@ -37,7 +38,8 @@ Grid distinct(int w, int h, Colour base) {
 Grid shown(const Surface& s) {
   Grid g(static_cast<std::size_t>(s.pixelHeight()), std::vector<Colour>(static_cast<std::size_t>(s.pixelWidth())));
   for (int y = 0; y < s.pixelHeight(); ++y)
-    for (int x = 0; x < s.pixelWidth(); ++x) g[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = s.pixel(x, y);
+    for (int x = 0; x < s.pixelWidth(); ++x)
+      g[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = s.pixel(x, y);
   return g;
 }
 
@@ -45,7 +47,8 @@ Grid imageGrid(const PicturePtr& p) {
   const QImage& img = qtp::imageOf(*p);
   Grid g(static_cast<std::size_t>(img.height()), std::vector<Colour>(static_cast<std::size_t>(img.width())));
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) g[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = qtp::fromQRgb(img.pixel(x, y));
+    for (int x = 0; x < img.width(); ++x)
+      g[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = qtp::fromQRgb(img.pixel(x, y));
   return g;
 }
 
@@ -70,8 +73,8 @@ TEST_F(SurfaceTest, RasterOperationsGiveExactPixels) {
     RasterOp op;
     Colour result;
   } cases[] = {
-      {RasterOp::Copy, 0xCC55AA},       {RasterOp::And, 0x0044A0},   {RasterOp::Or, 0xFF77FA},
-      {RasterOp::Xor, 0xFF335A},        {RasterOp::InvertCopy, 0x33AA55}, {RasterOp::Black, 0x000000},
+      {RasterOp::Copy, 0xCC55AA}, {RasterOp::And, 0x0044A0},        {RasterOp::Or, 0xFF77FA},
+      {RasterOp::Xor, 0xFF335A},  {RasterOp::InvertCopy, 0x33AA55}, {RasterOp::Black, 0x000000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.op));
@@ -215,7 +218,10 @@ TEST_F(SurfaceTest, DrawingOnASurfaceThatDoesNotKeepShowsUntilTheNextRepaint) {
   const Case cases[] = {
       {"repaint", [](Surface& s) { s.refresh(); }, picture},
       {"clear", [](Surface& s) { s.clear(); }, picture},
-      {"new picture", [&](Surface& s) { s.setPicture(pictureOf({{0x0000FF, 0x0000FF}})); },
+      {"new picture",
+       [&](Surface& s) {
+         s.setPicture(pictureOf({{0x0000FF, 0x0000FF}}));
+       },
        Grid{{0x0000FF, 0x0000FF}}},
       {"moving the pen", [](Surface& s) { s.setCurrentX(1); }, drawn},
   };
@@ -276,7 +282,7 @@ TEST_F(SurfaceTest, ThePenFollowsTheScale) {
     int px, py;
   } cases[] = {
       {ScaleMode::Pixels, 5, 1, 5, 1},
-      {ScaleMode::Points, 3, 6, 4, 8},  // 1 point = 4/3 pixel
+      {ScaleMode::Points, 3, 6, 4, 8},   // 1 point = 4/3 pixel
       {ScaleMode::Twips, 30, 45, 2, 3},  // 15 twips = 1 pixel
   };
   const PicturePtr dot = pictureOf({{0x0000FF}});

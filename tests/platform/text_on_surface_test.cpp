@@ -110,9 +110,12 @@ TEST_F(TextOnSurface, InstalledFacesAreAnsweredTruthfully) {
     const char16_t* face;
     bool installed;
   } cases[] = {
-      {u"ＭＳ 明朝", true},   {u"ＭＳ ゴシック", true}, {u"ＭＳ Ｐ明朝", true}, {u"ＭＳ Ｐゴシック", true},
-      {u"ＤＦ行書体", true},  {u"DejaVu Sans", true},   {u"dejavu sans", true}, {u"IPAMincho", true},
-      {u"NoSuchFace", false}, {u"", false},             {u"ＭＳ 明朝X", false},   {u"Arial Unicode", false},
+      {u"ＭＳ 明朝", true},   {u"ＭＳ ゴシック", true},
+      {u"ＭＳ Ｐ明朝", true}, {u"ＭＳ Ｐゴシック", true},
+      {u"ＤＦ行書体", true},  {u"DejaVu Sans", true},
+      {u"dejavu sans", true}, {u"IPAMincho", true},
+      {u"NoSuchFace", false}, {u"", false},
+      {u"ＭＳ 明朝X", false}, {u"Arial Unicode", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(toUtf8(c.face));

@@ -27,7 +27,7 @@ namespace {
 enum Code : int {
   kOk = 0,
   kUnknownCommand = 261,
-  kNotOpen = 263,
+  kNotOpen = FluidSequencer::kNotOpenCode,
   kUnsupported = 274,
   kFileNotFound = 275,
   kOutOfRange = 282,

@@ -79,17 +79,24 @@ void ImageSurface::rebuildKept(bool keepDrawings) {
   int inset = border_ ? 2 * kBorderPixels : 0;
   int w = std::max(0, outerPixelWidth() - inset);
   int h = std::max(0, outerPixelHeight() - inset);
-  QImage fresh(w, h, QImage::Format_RGB32);
-  fresh.fill(toQRgb(back_));
-  if (w > 0 && h > 0) {
-    QPainter p(&fresh);
-    if (keepDrawings && !kept_.isNull()) {
-      p.drawImage(0, 0, kept_);
-    } else if (picture_) {
-      p.drawImage(0, 0, imageOf(*picture_));
+  const bool sameSize = !kept_.isNull() && kept_.width() == w && kept_.height() == h;
+  if (!(sameSize && keepDrawings)) {
+    // Surfaces are reset often (colours, pictures, the start-up); refilling
+    // the buffer in place, where no snapshot shares it, saves allocating and
+    // faulting in a fresh screen-sized image each time.
+    QImage fresh = sameSize && !keepDrawings && kept_.isDetached() ? std::move(kept_)
+                                                                    : QImage(w, h, QImage::Format_RGB32);
+    fresh.fill(toQRgb(back_));
+    if (w > 0 && h > 0) {
+      QPainter p(&fresh);
+      if (keepDrawings && !kept_.isNull()) {
+        p.drawImage(0, 0, kept_);
+      } else if (picture_) {
+        p.drawImage(0, 0, imageOf(*picture_));
+      }
     }
+    kept_ = std::move(fresh);
   }
-  kept_ = std::move(fresh);
   screen_ = QImage();
   screenIsKept_ = true;
 }

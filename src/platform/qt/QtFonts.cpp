@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QSet>
 #include <QStringList>
 
 namespace tova::qtp {
@@ -23,11 +24,15 @@ const StandIn kStandIns[] = {
 
 QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The installed families, case-folded, read once: faces are asked about at
+// every page start and font command, and the font system's list is long.
 bool familyInstalled(const QString& family) {
-  const QStringList families = QFontDatabase::families();
-  for (const QString& f : families)
-    if (f.compare(family, Qt::CaseInsensitive) == 0) return true;
-  return false;
+  static const QSet<QString> families = [] {
+    QSet<QString> set;
+    for (const QString& f : QFontDatabase::families()) set.insert(f.toCaseFolded());
+    return set;
+  }();
+  return families.contains(family.toCaseFolded());
 }
 
 const StandIn* standInFor(const QString& face) {

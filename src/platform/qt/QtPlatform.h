@@ -1,8 +1,6 @@
 #pragma once
 // The platform of the real desktop, put together.
-#include "platform/audio/AudioOutput.h"
-#include "platform/audio/FluidSequencer.h"
-#include "platform/audio/MixerWaves.h"
+#include "platform/audio/LazyAudio.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtGraphics.h"
@@ -23,10 +21,10 @@ class QtPlatform {
   QtFonts fonts;
   QtGraphics graphics;
   MainWindow window;
-  // Opened first and closed last: the sequencer and the wave player play into it.
-  audio::AudioOutput audioOut;
-  audio::FluidSequencer midi{audioOut};
-  audio::MixerWaves waves{audioOut};
+  // The sound device opens at the first music or sound, not before the window.
+  audio::LazyAudio audio;
+  audio::LazyMidi midi{audio};
+  audio::LazyWaves waves{audio};
   Platform platform;
 };
 

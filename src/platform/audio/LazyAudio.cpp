@@ -1,0 +1,58 @@
+#include "platform/audio/LazyAudio.h"
+
+#include <cctype>
+
+namespace tova::audio {
+
+LazyAudio::~LazyAudio() {
+  waves_.reset();
+  sequencer_.reset();
+  output_.reset();
+}
+
+void LazyAudio::start() {
+  if (output_) return;
+  output_ = std::make_unique<AudioOutput>();
+  sequencer_ = std::make_unique<FluidSequencer>(*output_);
+  waves_ = std::make_unique<MixerWaves>(*output_);
+}
+
+FluidSequencer& LazyAudio::sequencer() {
+  start();
+  return *sequencer_;
+}
+
+MixerWaves& LazyAudio::waves() {
+  start();
+  return *waves_;
+}
+
+namespace {
+// Commands that only act on a piece already open.
+bool needsOpenPiece(const std::string& command) {
+  std::string first;
+  for (char c : command) {
+    if (c == ' ') {
+      if (first.empty()) continue;
+      break;
+    }
+    first.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  return first != "open";
+}
+}  // namespace
+
+int LazyMidi::sendString(const std::string& command, std::string& reply, int replyLimit) {
+  if (!audio_.started() && needsOpenPiece(command)) {
+    reply.clear();
+    return FluidSequencer::kNotOpenCode;
+  }
+  return audio_.sequencer().sendString(command, reply, replyLimit);
+}
+
+bool LazyWaves::play(const std::string& path, unsigned flags) {
+  if (!audio_.started() && path.empty()) return false;  // nothing plays that could be stopped
+  return audio_.waves().play(path, flags);
+}
+
+}  // namespace tova::audio
