@@ -15,19 +15,19 @@ Engine::Engine(Platform& platform) : pf(platform) {
 Engine::~Engine() = default;
 
 namespace {
-struct SurfaceSpec {
+struct SurfaceDesign {
   double left, top, width, height;  // twips
   bool visible;
   bool keeps;
   bool autoSize;
 };
 
-void setUp(Surface& s, const SurfaceSpec& spec) {
-  s.move(spec.left, spec.top, spec.width, spec.height);
-  s.setVisible(spec.visible);
+void setUp(Surface& s, const SurfaceDesign& d) {
+  s.move(d.left, d.top, d.width, d.height);
+  s.setVisible(d.visible);
   s.setBorder(true);
-  s.setAutoSize(spec.autoSize);
-  s.setKeepsDrawing(spec.keeps);
+  s.setAutoSize(d.autoSize);
+  s.setKeepsDrawing(d.keeps);
   s.setScale(ScaleMode::Twips);  // the window start switches the scales it needs
   s.setBackColor(kBlack);
   s.setForeColor(kWhite);
@@ -36,9 +36,9 @@ void setUp(Surface& s, const SurfaceSpec& spec) {
 
 void Engine::createSurfaces() {
   Graphics& g = pf.graphics;
-  auto make = [&](const std::string& name, const SurfaceSpec& spec) {
+  auto make = [&](const std::string& name, const SurfaceDesign& d) {
     auto s = g.createSurface(name);
-    setUp(*s, spec);
+    setUp(*s, d);
     return s;
   };
   Picture1 = make("Picture1", {0, 0, 10450, 7002, true, false, false});

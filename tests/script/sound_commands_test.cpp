@@ -151,15 +151,7 @@ TEST_F(SoundCommands, BadNumbersEndInTheErrorReport) {
   const Case cases[] = {{u":m51", 9}, {u":mx", 13},  {u":m1,abc", 13}, {u":mr1,0,x", 13},
                         {u":v51", 9}, {u":vr-1", 9}, {u":v1.5.", 13}};
   for (const auto& c : cases) {
-    DataFolder other;
-    other.writeScenario(scenario({"テスト。"}, {}, {"a.mid"}, {"a.wav"}));
-    Reader r(other);
-    r.start();
-    std::u16string text = c.line;
-    int16 tuzu = 0, goch = 0;
-    r.run([&] { r.engine->WriteMain(text, static_cast<int32>(text.size()), tuzu, 1, goch); });
-    ASSERT_TRUE(r.engine->ended()) << toUtf8(c.line);
-    const std::string shown = toUtf8(r.pf.dialogs.shown.at(0).text);
+    const std::string shown = toUtf8(errorBoxFor(c.line, scenario({"テスト。"}, {}, {"a.mid"}, {"a.wav"})));
     EXPECT_NE(shown.find("'" + std::to_string(c.error) + "'"), std::string::npos) << toUtf8(c.line) << shown;
   }
 }

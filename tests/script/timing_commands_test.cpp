@@ -138,15 +138,7 @@ TEST_F(TimingCommands, BadArgumentsEndInTheErrorReport) {
   const Case cases[] = {{u":wc11", 9}, {u":wx", 13},   {u":w40000", 6}, {u":wt11,5", 9},
                         {u":wd-1", 9}, {u":tabc", 13}, {u":f", 380}};
   for (const auto& c : cases) {
-    DataFolder other;
-    other.writeScenario(scenario({"テスト。"}));
-    Reader r(other);
-    r.start();
-    std::u16string text = c.line;
-    int16 tuzu = 0, goch = 0;
-    r.run([&] { r.engine->WriteMain(text, static_cast<int32>(text.size()), tuzu, 1, goch); });
-    ASSERT_TRUE(r.engine->ended()) << toUtf8(c.line);
-    const std::string shown = toUtf8(r.pf.dialogs.shown.at(0).text);
+    const std::string shown = toUtf8(errorBoxFor(c.line, scenario({"テスト。"})));
     EXPECT_NE(shown.find("'" + std::to_string(c.error) + "'"), std::string::npos) << toUtf8(c.line) << shown;
   }
 }

@@ -92,4 +92,16 @@ void Reader::start() {
   engine->dispatch(EventKind::Timer, [this] { engine->Timer2_Timer(); });
 }
 
+std::u16string errorBoxFor(const std::u16string& line, const std::vector<std::string>& scenarioLines) {
+  DataFolder folder;
+  folder.writeScenario(scenarioLines);
+  Reader r(folder);
+  r.start();
+  std::u16string text = line;
+  int16 tuzu = 0, goch = 0;
+  r.run([&] { r.engine->WriteMain(text, static_cast<int32>(text.size()), tuzu, 1, goch); });
+  if (!r.engine->ended() || r.pf.dialogs.shown.empty()) return {};
+  return r.pf.dialogs.shown.front().text;
+}
+
 }  // namespace tova::test

@@ -34,6 +34,11 @@ std::vector<std::string> scenario(const std::vector<std::string>& body,
                                   const std::vector<std::string>& midi = {},
                                   const std::vector<std::string>& waves = {});
 
+// Runs one scenario line in a fresh reader of a data folder with the given
+// scenario and returns the text of the error box it ends in; empty when the
+// line does not end the program.
+std::u16string errorBoxFor(const std::u16string& line, const std::vector<std::string>& scenarioLines);
+
 // The engine on the fake platform, started in a data folder as the program
 // is: the window start, then the start timer.
 class Reader {
