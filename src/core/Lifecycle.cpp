@@ -122,7 +122,13 @@ void Engine::Version_Click() {
 void Engine::Form_QueryUnload() { RestoreDesktopFirstHalf(); }
 
 void Engine::Form_Unload() {
-  Save_Readcheck();
+  try {
+    Save_Readcheck();
+  } catch (const RuntimeError& e) {
+    // The window is closing: say why the marks were not kept, and still
+    // release the sound and restore the desktop.
+    std::fprintf(stderr, "tovalune: the read marks could not be saved: %s\n", e.what());
+  }
   ReleaseMidi();
   StopWaves();
   RestoreDesktopSecondHalf();

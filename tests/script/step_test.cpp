@@ -369,3 +369,20 @@ TEST_F(Step, QuitAsksFirst) {
 
 }  // namespace
 }  // namespace tova::test
+
+namespace tova::test {
+namespace {
+
+TEST_F(Step, UnwritableReadMarksStillLetTheWindowCloseCleanly) {
+  // A folder where the marks file should be: the save fails on every machine.
+  std::filesystem::create_directory(folder.data() / "Rech.dat");
+  open({"一。", "二。"});
+  reader->run([&] { eng().Form_Close(); });
+  EXPECT_TRUE(reader->engine->ended());
+  EXPECT_TRUE(reader->pf.window.closed);
+  ASSERT_FALSE(reader->pf.waves.calls.empty());
+  EXPECT_EQ(reader->pf.waves.calls.back().path, "");  // the sounds were still stopped
+}
+
+}  // namespace
+}  // namespace tova::test
