@@ -225,6 +225,8 @@ class Engine {
   void MusicLoopCheck();
   void StopWaves();
   void RestoreDesktopFirstHalf();
+  // Shows or hides the desktop's task bar (full screen hides it).
+  void TaskBar_show(bool shown);
   void RestoreDesktopSecondHalf();
 
  private:

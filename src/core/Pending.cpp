@@ -18,6 +18,7 @@ void Engine::Picture5_MouseDown(int, int, float, float) {}
 void Engine::Picture5_KeyDown(int, int) {}
 void Engine::Form_MouseMove(int, int, float, float) {}
 void Engine::RestoreDesktopFirstHalf() {}
+void Engine::TaskBar_show(bool) {}
 void Engine::RestoreDesktopSecondHalf() {}
 
 }  // namespace tova

@@ -95,7 +95,7 @@ void Engine::Cmd_e(Text& line, int16&, int16&) {
   if (sub == u'l') return;  // the music plays on
   ReleaseMidi();
   StopWaves();
-  RestoreDesktopFirstHalf();
+  TaskBar_show(true);  // in case full screen had hidden it
 }
 
 }  // namespace tova
