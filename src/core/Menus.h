@@ -8,6 +8,10 @@
 
 namespace tova {
 
+// The six top-level items that the fast-forward disables and full screen
+// hides, and that come back together.
+inline constexpr const char* kTopMenuItems[] = {"Siorin", "Option1", "Version", "Exit1", "DeleteFont", "SkipRead"};
+
 class MenuItem {
  public:
   MenuItem(std::string name, std::u16string caption) : name_(std::move(name)), caption_(std::move(caption)) {}

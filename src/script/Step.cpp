@@ -35,7 +35,7 @@ void Engine::ApplyPageStyle(int32 p) {
 
 void Engine::EndFastForward() {
   st.SkipMode = 0;
-  for (const char* item : {"Siorin", "Option1", "Version", "Exit1", "DeleteFont", "SkipRead"})
+  for (const char* item : kTopMenuItems)
     menus[item].setEnabled(true);
   if (menus["NomalSpeed"].checked()) {
     st.FastText = 0;

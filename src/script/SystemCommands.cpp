@@ -21,7 +21,7 @@ void Engine::Cmd_d(Text& line, int16& tuzu, int16& goch) {
       st.RestrictedMode = 1;
       menus["save"].setEnabled(false);
       menus["load"].setEnabled(false);
-      for (const char* item : {"Siorin", "Option1", "Version", "Exit1", "DeleteFont", "SkipRead"})
+      for (const char* item : kTopMenuItems)
         menus[item].setEnabled(true);
       return;
     case u'p': {

@@ -50,7 +50,7 @@ void Engine::Picture1_MouseMove(int, int, float x, float y) {
     st.MouseX = x;
     st.MouseY = y;
     if (pf.window.windowState() == WindowState::Maximized && menus["Siorin"].visible()) {
-      for (const char* item : {"Siorin", "Option1", "Version", "Exit1", "DeleteFont", "SkipRead"})
+      for (const char* item : kTopMenuItems)
         menus[item].setVisible(false);
     }
     if (st.TextHidden == 1 || st.ChoiceCount <= 0) return;

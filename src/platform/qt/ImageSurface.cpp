@@ -1,3 +1,4 @@
+#include "platform/qt/QtText.h"
 #include "platform/qt/ImageSurface.h"
 
 #include <QFontMetricsF>
@@ -26,10 +27,8 @@ PicturePtr makePicture(QImage image) {
 }
 
 namespace {
-constexpr double kTwipsPerPixel = 15.0;  // 96 dots per inch
 constexpr int kBorderPixels = 2;         // a single-line border is two pixels on each side
 
-QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 // One row of a raster operation, d = op(s, d), four pixels at a time. The
 // rows are either apart or the very same pixels (an overlapping transfer reads
@@ -169,7 +168,7 @@ void ImageSurface::setBackColor(Colour c) {
 }
 
 void ImageSurface::setFontName(const std::u16string& face) {
-  if (!fonts_.isInstalled(face)) throw RuntimeError(err::InvalidProperty, "font " + q(face).toStdString());
+  if (!fonts_.isInstalled(face)) throw RuntimeError(err::InvalidProperty, "font " + toQString(face).toStdString());
   face_ = face;
   updateFont();
 }
@@ -212,7 +211,7 @@ QImage& ImageSurface::drawTarget() {
 
 void ImageSurface::print(const std::u16string& text, bool lineBreak) {
   if (!text.empty()) {
-    QString s = q(text);
+    QString s = toQString(text);
     QFontMetricsF fm(font_);
     QImage& target = drawTarget();
     {
@@ -233,7 +232,7 @@ void ImageSurface::print(const std::u16string& text, bool lineBreak) {
 }
 
 double ImageSurface::textWidth(const std::u16string& text) const {
-  return fromPixels(QFontMetricsF(font_).horizontalAdvance(q(text)));
+  return fromPixels(QFontMetricsF(font_).horizontalAdvance(toQString(text)));
 }
 
 double ImageSurface::textHeight(const std::u16string&) const {

@@ -12,6 +12,9 @@
 
 namespace tova::qtp {
 
+// Twips per pixel at 96 dots per inch.
+inline constexpr double kTwipsPerPixel = 15.0;
+
 class QtPicture : public Picture {
  public:
   explicit QtPicture(QImage image) : image(std::move(image)) {}
@@ -82,10 +85,11 @@ class ImageSurface : public Surface {
   std::function<void()> repaintNow;
 
   const QFont& qfont() const { return font_; }
-
- private:
+  // Between the surface's scale and pixels.
   double toPixels(double units) const;
   double fromPixels(double pixels) const;
+
+ private:
   QImage& drawTarget();
   void rebuildKept(bool keepDrawings);
   void notify() {

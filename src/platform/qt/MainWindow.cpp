@@ -1,3 +1,4 @@
+#include "platform/qt/QtText.h"
 #include "platform/qt/MainWindow.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 namespace tova::qtp {
 
 namespace {
-QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The Windows frame around the client area of a window of this kind: borders
 // of 3 pixels, a caption of 19 and a one-row menu bar of 19. The window's size
@@ -69,8 +69,8 @@ class SurfaceWidget : public QWidget {
     surface_.repaintNow = nullptr;
   }
   void sync() {
-    setGeometry(static_cast<int>(std::lround(surface_.left() / 15.0)),
-                static_cast<int>(std::lround(surface_.top() / 15.0)), surface_.outerPixelWidth(),
+    setGeometry(static_cast<int>(std::lround(surface_.left() / kTwipsPerPixel)),
+                static_cast<int>(std::lround(surface_.top() / kTwipsPerPixel)), surface_.outerPixelWidth(),
                 surface_.outerPixelHeight());
     setVisible(surface_.visible());
   }
@@ -101,14 +101,8 @@ class SurfaceWidget : public QWidget {
     }
   }
   QPointF scaled(QPointF pos) const {
-    int inset = surface_.border() ? 2 : 0;
-    double x = pos.x() - inset, y = pos.y() - inset;
-    switch (surface_.scale()) {
-      case ScaleMode::Twips: return {x * 15.0, y * 15.0};
-      case ScaleMode::Points: return {x * 0.75, y * 0.75};
-      case ScaleMode::Pixels: return {x, y};
-    }
-    return {x, y};
+    const int inset = surface_.border() ? 2 : 0;
+    return {surface_.fromPixels(pos.x() - inset), surface_.fromPixels(pos.y() - inset)};
   }
   void mousePressEvent(QMouseEvent* e) override {
     Engine* eng = window_.engine();
@@ -207,11 +201,11 @@ void MainWindow::attach(Engine& engine) {
 QAction* MainWindow::actionFor(MenuItem& item, QWidget* into) {
   QAction* a = nullptr;
   if (!item.children().empty()) {
-    auto* menu = new QMenu(q(item.caption()), into);
+    auto* menu = new QMenu(toQString(item.caption()), into);
     a = menu->menuAction();
     for (auto& c : item.children()) buildMenus(*c, menu);
   } else {
-    a = new QAction(q(item.caption()), into);
+    a = new QAction(toQString(item.caption()), into);
     MenuItem* m = &item;
     connect(a, &QAction::triggered, this, [this, m, a] {
       a->setChecked(m->checked());  // the model decides about marks
@@ -232,14 +226,14 @@ void MainWindow::mirror(MenuItem& item) {
   auto it = actions_.find(&item);
   if (it == actions_.end()) return;
   QAction* a = it->second;
-  a->setText(q(item.caption()));
+  a->setText(toQString(item.caption()));
   a->setVisible(item.visible());
   a->setEnabled(item.enabled());
   if (item.checked() && !a->isCheckable()) a->setCheckable(true);
   a->setChecked(item.checked());
 }
 
-void MainWindow::setCaption(const std::u16string& caption) { setWindowTitle(q(caption)); }
+void MainWindow::setCaption(const std::u16string& caption) { setWindowTitle(toQString(caption)); }
 
 void MainWindow::setSize(double widthTwips, double heightTwips) {
   widthTwips_ = widthTwips;
@@ -248,8 +242,8 @@ void MainWindow::setSize(double widthTwips, double heightTwips) {
 }
 
 void MainWindow::layoutClient() {
-  int outerW = static_cast<int>(std::lround(widthTwips_ / 15.0));
-  int outerH = static_cast<int>(std::lround(heightTwips_ / 15.0));
+  int outerW = static_cast<int>(std::lround(widthTwips_ / kTwipsPerPixel));
+  int outerH = static_cast<int>(std::lround(heightTwips_ / kTwipsPerPixel));
   int clientW = std::max(1, outerW - 2 * kFramePixels);
   int clientH = std::max(1, outerH - 2 * kFramePixels - kCaptionPixels - kMenuPixels);
   client_->setFixedSize(clientW, clientH);
@@ -379,7 +373,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent* e) {
   int buttons = buttonsOf(e->buttons());
   int shift = shiftState(e->modifiers());
   engine_->dispatch(EventKind::Input, [this, buttons, shift, at] {
-    engine_->Form_MouseMove(buttons, shift, static_cast<float>(at.x() * 15.0), static_cast<float>(at.y() * 15.0));
+    engine_->Form_MouseMove(buttons, shift, static_cast<float>(at.x() * kTwipsPerPixel), static_cast<float>(at.y() * kTwipsPerPixel));
   });
 }
 

@@ -1,3 +1,4 @@
+#include "platform/qt/QtText.h"
 #include "platform/qt/QtFonts.h"
 
 #include <QFont>
@@ -22,7 +23,6 @@ const StandIn kStandIns[] = {
     {u"ＤＦ行書体", "AoyagiKouzanFontT"},
 };
 
-QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The installed families, case-folded, read once: faces are asked about at
 // every page start and font command, and the font system's list is long.
@@ -49,17 +49,17 @@ QtFonts::QtFonts() {
 }
 
 bool QtFonts::isInstalled(const std::u16string& face) {
-  QString f = q(face);
+  QString f = toQString(face);
   if (f.trimmed().isEmpty()) return false;
   if (const StandIn* s = standInFor(f)) return familyInstalled(QString::fromLatin1(s->family));
   return familyInstalled(f);
 }
 
 QString QtFonts::family(const std::u16string& face) const {
-  if (const StandIn* s = standInFor(q(face))) return QString::fromLatin1(s->family);
-  return q(face);
+  if (const StandIn* s = standInFor(toQString(face))) return QString::fromLatin1(s->family);
+  return toQString(face);
 }
 
-bool QtFonts::isStandIn(const std::u16string& face) const { return standInFor(q(face)) != nullptr; }
+bool QtFonts::isStandIn(const std::u16string& face) const { return standInFor(toQString(face)) != nullptr; }
 
 }  // namespace tova::qtp

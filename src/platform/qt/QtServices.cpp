@@ -1,3 +1,4 @@
+#include "platform/qt/QtText.h"
 #include "platform/qt/QtServices.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 namespace tova::qtp {
 
 namespace {
-QString q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
 QtClock::QtClock() {
@@ -59,9 +59,9 @@ MsgResult QtDialogs::messageBox(const std::u16string& text, const std::u16string
   QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
   if (buttons == MsgButtons::OkCancel) qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
   if (buttons == MsgButtons::YesNo) qbuttons = QMessageBox::Yes | QMessageBox::No;
-  QString body = q(text);
+  QString body = toQString(text);
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(qicon, q(title), body, qbuttons, parent);
+  QMessageBox box(qicon, toQString(title), body, qbuttons, parent);
   box.setTextFormat(Qt::PlainText);
   int r = box.exec();
   switch (r) {
@@ -74,7 +74,7 @@ MsgResult QtDialogs::messageBox(const std::u16string& text, const std::u16string
 
 std::optional<std::string> QtDialogs::openFile(const std::u16string& title, const std::string& startDir,
                                                const std::u16string& filter) {
-  QString path = QFileDialog::getOpenFileName(parent, q(title), QString::fromStdString(startDir), q(filter));
+  QString path = QFileDialog::getOpenFileName(parent, toQString(title), QString::fromStdString(startDir), toQString(filter));
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }
