@@ -8,7 +8,7 @@ BUILD_DIR=${1:-build}
 
 PACKAGES=(
   # build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   # window, drawing, pictures
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   # music and sound

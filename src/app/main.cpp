@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Options.h"
 #include "core/Engine.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/StoredPictures.h"
@@ -15,10 +16,16 @@ int main(int argc, char** argv) {
   setenv("QT_NO_GLIB", "1", 0);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));
+  const tova::app::Options options = tova::app::parseOptions(QCoreApplication::arguments());
+  (void)options;
   app.setWindowIcon(QIcon(QPixmap::fromImage(tova::qtp::makeWindowIcon())));
 
   tova::qtp::QtPlatform pf;
   tova::Engine engine(pf.platform);
+  engine.settings = tova::Settings(tova::Settings::defaultPath());
+  engine.settings.load();
   pf.window.attach(engine);
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
 

@@ -11,6 +11,7 @@
 #include "core/EngineState.h"
 #include "core/Errors.h"
 #include "core/Menus.h"
+#include "core/Settings.h"
 #include "core/Timers.h"
 #include "platform/Services.h"
 #include "sound/clsMIDI.h"
@@ -36,6 +37,9 @@ class Engine {
   std::unique_ptr<clsMIDI> Midi;
   // The main window's hidden text field: the stopwatch readout of ":wd".
   Text Text1;
+  // The player's preferences kept between runs (in memory only unless the
+  // program gives it a file).
+  Settings settings;
 
   // Surfaces of the main window.
   std::unique_ptr<Surface> Picture1;       // the screen the reader sees
