@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(TOVALUNE_VERSION));
   const tova::app::Options options = tova::app::parseOptions(QCoreApplication::arguments());
   (void)options;
   app.setWindowIcon(QIcon(QPixmap::fromImage(tova::qtp::makeWindowIcon())));
