@@ -7,14 +7,16 @@
 
 #include "app/Options.h"
 #include "core/Engine.h"
+#include "platform/qt/GuardedApplication.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/SignalBridge.h"
 #include "platform/qt/StoredPictures.h"
 
 int main(int argc, char** argv) {
   // Input held back while a step runs is then delivered as soon as the step
   // ends, not at the next window-system event.
   setenv("QT_NO_GLIB", "1", 0);
-  QApplication app(argc, argv);
+  tova::qtp::GuardedApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(TOVALUNE_VERSION));
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
   engine.settings.load();
   pf.window.attach(engine);
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
+  // Logout, shutdown and Ctrl+C close the reader as the quit item does.
+  tova::qtp::SignalBridge signalBridge([&engine] { engine.SignalClose(); });
 
   engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });
   if (engine.ended()) return engine.exitCode();

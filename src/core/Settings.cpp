@@ -25,6 +25,9 @@ std::string Settings::defaultPath() {
 
 void Settings::load() {
   if (path_.empty()) return;
+  // What a killed reader left half written beside the settings goes first.
+  if (const std::size_t cut = path_.rfind('/'); cut != std::string::npos)
+    removeStaleTemporaryFiles(path_.substr(0, cut));
   std::string text;
   try {
     text = readRegularFile(path_, FileKind::Record);

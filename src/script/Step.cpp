@@ -3,6 +3,8 @@
 #include "core/Engine.h"
 #include "core/Numbers.h"
 
+#include <new>
+
 namespace tova {
 
 void Engine::ShowPage() { Picture1->setPicture(Picture_pool2->currentImage()); }
@@ -51,6 +53,11 @@ void Engine::Main_1() {
     step();
   } catch (const RuntimeError& e) {
     RuntimeErrorReport(e);
+  } catch (const std::bad_alloc&) {
+    RuntimeErrorReport(RuntimeError(err::OutOfMemory));
+  } catch (const std::exception& e) {
+    // A library's failure inside the step ends in the step's own report.
+    RuntimeErrorReport(RuntimeError(err::Internal, e.what()));
   }
 }
 
@@ -104,6 +111,7 @@ void Engine::step() {
     execute = true;
   }
 
+  int32 running = st.LineNo;  // the last line with something on it, for a loop report
   for (;;) {
     if (execute) {
       // 11. Execute.
@@ -133,6 +141,7 @@ void Engine::step() {
       }
     }
     // 12. Advance.
+    AfterLine(running);
     if (st.SkipMode == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
                         pf.keyboard.isDown(vk::Separator);
@@ -148,6 +157,7 @@ void Engine::step() {
     st.LineBuffer = st.ScriptLines(st.LineNo);
     st.ReadMarks(st.LineNo) = 1;
     if (!st.LineBuffer.empty()) {
+      running = st.LineNo;
       lm = static_cast<int32>(st.LineBuffer.size());
       ii = 1;
       execute = true;
@@ -185,7 +195,8 @@ void Engine::stopStep() {
   // 14. Stop: show the page; after a page end hold 400 ms, so that a click made
   // meanwhile falls into the gate instead of skipping the next page.
   ShowPage();
-  if (st.NewPageRequest == 1 && st.NoWait == 0) pf.clock.wait(400);
+  if (st.NewPageRequest == 1 && st.ReplayMode == 0) SaveMarksAtPageEnd();
+  if (st.NewPageRequest == 1 && st.NoWait == 0) WaitFor(400);
   finishStep();
 }
 

@@ -21,6 +21,9 @@ class FakeClock : public Clock {
   void waitUntil(std::uint32_t deadline) override {
     ++waits;
     if (onWait) onWait(deadline);
+    // Something for the engine to look at comes back at once, before any
+    // time passes.
+    if (interrupted && interrupted()) return;
     if (static_cast<std::int32_t>(deadline - now) > 0) now = deadline;
   }
   std::uint32_t now = 1000000;
@@ -75,7 +78,10 @@ class FakeWindow : public WindowHost {
   bool checkButtonVisible() const override { return checkVisible; }
   int desktopWidth() const override { return desktopW; }
   int desktopHeight() const override { return desktopH; }
-  void processEvents() override { ++eventsProcessed; }
+  void processEvents() override {
+    ++eventsProcessed;
+    if (onProcessEvents) onProcessEvents();
+  }
   void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
   void closeWindow() override { closed = true; }
 
@@ -88,6 +94,8 @@ class FakeWindow : public WindowHost {
   bool checkVisible = false;  // designed hidden, like the window's
   int desktopW = 1024, desktopH = 768;
   int eventsProcessed = 0;
+  // Stands for window events that arrive while the engine lets them in.
+  std::function<void()> onProcessEvents;
   std::vector<MenuItem*> popups;
   bool closed = false;
 };
