@@ -83,9 +83,7 @@ class SurfaceWidget : public QWidget {
   // The mouse position in the surface's scale, as at scale 1: whole story
   // pixels from the surface's drawing area.
   QPointF scaled(QPointF pos) const {
-    const int inset = surface_.border() ? 2 : 0;
-    const QPoint at = window_.storyPointOf(mapTo(parentWidget(), pos)) - storyRectOf(surface_).topLeft();
-    return {surface_.fromPixels(at.x() - inset), surface_.fromPixels(at.y() - inset)};
+    return surfacePoint(window_.view(), devicePixelRatioF(), surface_, mapTo(parentWidget(), pos));
   }
   void mousePressEvent(QMouseEvent* e) override {
     Engine* eng = window_.engine();

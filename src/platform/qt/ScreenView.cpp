@@ -18,7 +18,16 @@ QRect logicalRect(const display::View& view, double dpr, const QRect& story) {
 }
 
 QPoint storyPoint(const display::View& view, double dpr, QPointF logical) {
-  return {view.storyX(logical.x() * dpr), view.storyY(logical.y() * dpr)};
+  // The device pixel under the position, taken at its centre: the story
+  // pixel it shows is the one it answers for, also where a scale that is not
+  // whole puts a device pixel across two story pixels.
+  return {view.storyX(std::floor(logical.x() * dpr) + 0.5), view.storyY(std::floor(logical.y() * dpr) + 0.5)};
+}
+
+QPointF surfacePoint(const display::View& view, double dpr, const ImageSurface& s, QPointF logical) {
+  const int inset = s.border() ? 2 : 0;
+  const QPoint at = storyPoint(view, dpr, logical) - storyRectOf(s).topLeft();
+  return {s.fromPixels(at.x() - inset), s.fromPixels(at.y() - inset)};
 }
 
 void paintSurface(QPainter& p, const ImageSurface& s, const QRectF& target, bool smooth) {

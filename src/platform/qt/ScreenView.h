@@ -22,6 +22,11 @@ QRect logicalRect(const display::View& view, double dpr, const QRect& story);
 // The story pixel (of the client area) under a logical position of the client area.
 QPoint storyPoint(const display::View& view, double dpr, QPointF logical);
 
+// A logical position of the client area in the surface's own scale, counted
+// from its drawing area in whole story pixels: a click anywhere on a story
+// pixel gives what a click on that pixel gives at scale 1.
+QPointF surfacePoint(const display::View& view, double dpr, const ImageSurface& s, QPointF logical);
+
 // Paints what the surface shows, inside its single-line border when it has
 // one, filling `target`: sharp at whole-number scales, smoothly filtered
 // otherwise.
