@@ -54,7 +54,7 @@ void Engine::Au_st2() {
   st.ShadowColor = 0;
   Text path = currentDirectory() + u"\\tova_data\\tovalune.dat";
 
-  std::string bytes = readFileBytes(path);
+  std::string bytes = readFileBytes(path, FileKind::Scenario);
   std::size_t eol = bytes.find_first_of("\r\n");
   st.LineBuffer = decodeCp932(bytes.substr(0, eol));
   if (st.LineBuffer != u"sn") return;  // not a scenario: the window stays empty
@@ -65,6 +65,8 @@ void Engine::Au_st2() {
   int32 chapters = 0;
   Text ps = path;
   MainLoad(ps, kstart, kname, chapters);
+  // What a killed reader left half written is of no use to anyone.
+  removeStaleTemporaryFiles(resolvePath(st.ScenarioDir));
   Load_Readcheck();
 
   st.PageStartLine(1) = 1;
