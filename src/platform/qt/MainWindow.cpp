@@ -214,7 +214,8 @@ void MainWindow::mirror(MenuItem& item) {
   a->setText(toQString(item.caption()));
   a->setVisible(item.visible());
   a->setEnabled(item.enabled());
-  if (item.checked() && !a->isCheckable()) a->setCheckable(true);
+  // Only a marked item shows a mark; the others show no empty box either.
+  a->setCheckable(item.checked());
   a->setChecked(item.checked());
   if (engine_ && item.parent() == &engine_->menus.bar()) {
     // A bar whose items are all hidden is not shown at all (full screen).
