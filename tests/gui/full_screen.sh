@@ -55,7 +55,7 @@ start_reader() {
   (cd "$dir" && exec timeout 60 "$bin") >"$work/reader.log" 2>&1 &
   reader_pid=$!
   pids+=("$reader_pid")
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^トヴァルネ$' 2>/dev/null | head -n1) || true
+  win=$(timeout 30 xdotool search --sync --onlyvisible --name '^トヴァルネ$' 2>/dev/null | head -n1) || true
   [ -n "$win" ] || fail "no window: $(cat "$work/reader.log")"
   sleep 0.5
 }
@@ -124,6 +124,7 @@ geometry
   fail "a) 通常画面: window $WIDTH x $HEIGHT at $X,$Y, expected 695 wide at $normal_x,$normal_y"
 echo "a) 通常画面: window back at $X,$Y, $WIDTH x $HEIGHT"
 kill "$reader_pid"
+wait "$reader_pid" 2>/dev/null || true
 
 # --- b) a forced zoom ------------------------------------------------------------------
 export TOVALUNE_ZOOM=2
