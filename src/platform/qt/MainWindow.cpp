@@ -83,8 +83,9 @@ class SurfaceWidget : public QWidget {
     p.fillRect(rect(), QColor(toQRgb(surface_.backColor())));
     p.drawImage(inset, inset, surface_.shown());
     if (inset) {
-      // The sunken single-line border of the window's surfaces.
-      QRect r = rect().adjusted(0, 0, -1, -1);
+      // The sunken single-line border of the window's surfaces: two lines on
+      // each side, all outside the picture (the widget's outermost pixels).
+      QRect r = rect();
       p.setPen(QColor(128, 128, 128));
       p.drawLine(r.topLeft(), r.topRight());
       p.drawLine(r.topLeft(), r.bottomLeft());
@@ -325,6 +326,8 @@ void MainWindow::showPopupMenu(MenuItem& item) {
   }
   menu.exec(QCursor::pos());
 }
+
+bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != nullptr; }
 
 void MainWindow::closeWindow() {
   closing_ = true;

@@ -47,6 +47,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   int desktopHeight() const override;
   void processEvents() override;
   void showPopupMenu(MenuItem& menu) override;
+  bool menuOpen() const override;
   void closeWindow() override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
