@@ -413,6 +413,8 @@ void MainWindow::showPopupMenu(MenuItem& item) {
   menu.exec(QCursor::pos());
 }
 
+bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != nullptr; }
+
 void MainWindow::closeWindow() {
   closing_ = true;
   hide();

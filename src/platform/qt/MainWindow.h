@@ -57,6 +57,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   int displayColorDepth() const override;
   void processEvents() override;
   void showPopupMenu(MenuItem& menu) override;
+  bool menuOpen() const override;
   void closeWindow() override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
