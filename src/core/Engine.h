@@ -13,7 +13,9 @@
 #include "core/Errors.h"
 #include "core/Menus.h"
 #include "core/Settings.h"
+#include "core/TextOut.h"
 #include "core/Timers.h"
+#include "display/c_SetDisp.h"
 #include "platform/Services.h"
 #include "sound/clsMIDI.h"
 
@@ -39,6 +41,8 @@ class Engine {
   // The one MIDI player: made at the window start, released at the end (and
   // by the end command; MidiPlayer() makes it again when music is wanted).
   std::unique_ptr<clsMIDI> Midi;
+  // The display-mode object, made at the first mode switch (DispObject()).
+  std::unique_ptr<c_SetDisp> Disp;
   // The main window's hidden text field: the stopwatch readout of ":wd".
   Text Text1;
   // The player's preferences kept between runs (in memory only unless the
@@ -162,6 +166,11 @@ class Engine {
   void Cmd_c(Text& line, int16& tuzu, int16& goch);          // text colour
   void Cmd_b(Text& line, int16& tuzu, int16& goch);          // background colour
   void Cmd_o(Text& line, int16& tuzu, int16& goch);          // screen text effects
+  void Scatter(const Text& line);                            // ":om"
+  void Slide(const Text& line);                              // ":os"
+  void ColourFade(const Text& line);                         // ":og"
+  void Shake(const Text& line);                              // ":ot"
+  void Freeze(const Text& line);                             // ":oc"
   void Cmd_s(Text& line, int16& tuzu, int16& goch);          // text styles
   void Cmd_f(Text& line, int16& tuzu, int16& goch);          // font size
   void Cmd_j(Text& line, int16& tuzu, int16& goch);          // font face
@@ -229,6 +238,28 @@ class Engine {
   // The box that says the read marks could not be saved, with the file and why.
   void TellMarksNotSaved(const RuntimeError& e);
 
+  // The fast skip while Ctrl is held (persist/CtrlSkip.cpp): read text goes
+  // by as the fast-forward skips it, without its 100 ms pace; the screen is
+  // shown at most once per display frame.
+  void CtrlSkip();
+  bool ctrlSkipping() const { return ctrlSkip_; }
+
+  // --- the auto mode (text/AutoRead.cpp) -------------------------------------------------
+  // Reads on by itself after each stop, after a pause that grows with the
+  // letters just shown; never past a choice.
+  void AutoRead_Click();
+  void SetAutoRead(bool on);
+  bool autoRead() const { return autoRead_; }
+  // The pause before the next step, in ms.
+  std::uint32_t AutoReadPause() const;
+  // Timer1's look at the auto mode: reads on once the pause has passed.
+  void AutoReadCheck();
+
+  // --- the text hook (text/TextHook.cpp) -----------------------------------------------------
+  // Told of every text line as it is shown (not of read-back and redraws) and
+  // of the text of each step (a sentence) when the step stops.
+  TextOut* textOut = nullptr;
+
   // --- entry points built by later parts of the reader ----------------------
   void save_Click();
   void load_Click();
@@ -267,10 +298,17 @@ class Engine {
   // The 100 ms timer's check of a looping piece: back to its loop start.
   void MusicLoopCheck();
   void StopWaves();
-  void RestoreDesktopFirstHalf();
+
+  // --- screen modes (display/) ------------------------------------------------------
+  void FullScreenLayout();
+  // The start on a desktop 640 pixels wide: full screen at once.
+  void StartOn640Desktop();
+  void TitleBar_toggle();
   // Shows or hides the desktop's task bar (full screen hides it).
   void TaskBar_show(bool shown);
+  void RestoreDesktopFirstHalf();
   void RestoreDesktopSecondHalf();
+  c_SetDisp& DispObject();
 
  private:
   void jumpBy(int32 d);
@@ -283,6 +321,9 @@ class Engine {
   void prepareRedraw();
   void redrawAfterPictureChange(int16& tuzu);
   bool resolveChoice();
+  void ChooseFullScreen(const char* item, int32 width, int32 height);
+  void CheckScreenMode(const char* item);
+  void PrepareModeRedraw();
 
  public:
   // Appends the line LineNo, as it now reads, to the branch log.
@@ -294,6 +335,16 @@ class Engine {
   void letterDelay();
   void writeOrdinary(char16_t letter);
   bool leaveWriteMain_ = false;
+  // The player's additions: Ctrl skip, auto mode, text hook.
+  bool ctrlSkip_ = false;
+  bool ungated_ = false;  // the Ctrl skip runs steps without the 32 ms gate
+  bool autoRead_ = false;
+  std::uint32_t autoHeldAt_ = 0;  // last tick the auto mode was held by a menu or a screen
+  std::size_t lettersShown_ = 0;  // letters drawn by the current or last step
+  Text hookLine_, hookSentence_;
+  void hookLetters(const Text& letters, int mode);
+  void hookRowEnd();
+  void hookStop();
   void createSurfaces();
   void wireMenus();
   void runGuarded(const std::function<void()>& handler);

@@ -23,8 +23,9 @@ void Engine::Form_Load() {
   st.StepPace = 1;
   st.DesktopWidth = pf.window.desktopWidth();
   st.DesktopHeight = pf.window.desktopHeight();
-  // A desktop exactly 640 pixels wide starts in the 640 x 480 full-screen
-  // layout; that layout comes with the display modes.
+  // A desktop exactly 640 pixels wide (device pixels) is already the smallest
+  // full-screen size: the window starts in that layout.
+  if (st.DesktopWidth == 640) StartOn640Desktop();
 }
 
 void Engine::DefaultFontCheck() {

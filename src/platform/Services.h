@@ -46,7 +46,14 @@ inline constexpr int LButton = 1;
 inline constexpr int RButton = 2;
 inline constexpr int Return = 13;
 inline constexpr int Shift = 16;
+inline constexpr int Control = 17;
 inline constexpr int Escape = 27;
+inline constexpr int Space = 32;
+inline constexpr int Prior = 33;  // Page Up
+inline constexpr int Next = 34;   // Page Down
+inline constexpr int Up = 38;
+inline constexpr int Down = 40;
+inline constexpr int A = 65;
 inline constexpr int Digit0 = 48;  // .. 57
 inline constexpr int Numpad0 = 96;  // .. 105
 inline constexpr int Multiply = 106;
@@ -89,17 +96,31 @@ class WindowHost {
   virtual void centre() = 0;
   virtual void setWindowState(WindowState state) = 0;
   virtual WindowState windowState() const = 0;
+  // The caption bar as the engine wants it. The full-screen state never shows
+  // one; the normal window shows it when this is on.
   virtual void setTitleBar(bool shown) = 0;
+  virtual bool titleBar() const = 0;
   virtual void setBackColor(Colour c) = 0;
   virtual void setCheckButtonVisible(bool visible) = 0;
   virtual bool checkButtonVisible() const = 0;
-  // Desktop size in pixels.
+  // Desktop size in device pixels (what the monitor really has).
   virtual int desktopWidth() const = 0;
   virtual int desktopHeight() const = 0;
+  // Display modes. The desktop's own resolution is never changed: a mode
+  // other than the desktop's is a virtual screen of that many pixels, which
+  // the window in its full-screen state scales to the monitor. Asking for the
+  // desktop's own size ends the virtual screen. Returns 0 when done.
+  virtual int setDisplayMode(int width, int height) = 0;
+  // The screen in force, in pixels: the virtual screen, or the desktop.
+  virtual int displayWidth() const = 0;
+  virtual int displayHeight() const = 0;
+  virtual int displayColorDepth() const = 0;
   // Let pending window events be handled (paint and window-system events; the
   // player's input stays queued until the engine is idle).
   virtual void processEvents() = 0;
   virtual void showPopupMenu(MenuItem& menu) = 0;
+  // True while a menu of the window (the bar's or the popup) is open.
+  virtual bool menuOpen() const { return false; }
   // Take the window off the screen for good; the program ends afterwards.
   virtual void closeWindow() = 0;
 };

@@ -1,7 +1,6 @@
-# Shared by the end-to-end scripts: sourced with the path of tovalune as $1.
-# Makes a temporary work folder and an X server of its own on a free display,
-# and gives the helpers to make data folders, start the reader, find its
-# windows and wait for it to end. Everything started is ended on exit.
+# Shared by the end-to-end tests: an Xvfb of their own, a temporary work
+# folder, data folders written as the reader's files are, and helpers to wait
+# for windows and read screenshots. Sourced with the path of tovalune as $1.
 bin=$(readlink -f "$1")
 build_dir=$(dirname "$bin")
 shots="$build_dir/Testing"
@@ -76,8 +75,9 @@ make_folder() {
 }
 
 # Starts the reader in a folder; a time limit keeps it from outliving the test.
+# Further arguments go to the reader.
 start_reader() {
-  (cd "$1" && exec timeout 60 "$bin") >"$1/reader.log" 2>&1 &
+  (cd "$1" && exec timeout 60 "$bin" "${@:2}") >"$1/reader.log" 2>&1 &
   reader_pid=$!
   pids+=("$reader_pid")
 }
