@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   tova::Engine engine(pf.platform);
   engine.settings = tova::Settings(tova::Settings::defaultPath());
   engine.settings.load();
-  pf.window.attach(engine);
+  // The window's widgets show the engine's surfaces: they go before the engine.
+  tova::qtp::MainWindow::Attachment attached(pf.window, engine);
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
 
   engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });

@@ -1,13 +1,13 @@
-// Engine tests draw on real surfaces, which need a Qt GUI application; the
+// Engine tests draw on real surfaces, which need a Qt application; the
 // offscreen platform keeps them off any display.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);  // widgets too: the main window has its tests
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
