@@ -12,16 +12,14 @@
 #     DRIVER  the built tova_save_driver (default build/tests/tova_save_driver,
 #             built when missing)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
 kind=${1:-readmarks}
 trials=${2:-1000}
-driver=${3:-}
+driver=${3:+$(readlink -f "$3")}
+cd "$(dirname "$0")/.."
 if [ -z "$driver" ]; then
   scripts/bootstrap.sh build tova_save_driver >/dev/null
-  driver=build/tests/tova_save_driver
+  driver=$(pwd)/build/tests/tova_save_driver
 fi
-driver=$(readlink -f "$driver")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tova-kill-XXXXXX")
 trap 'rm -rf "$work"' EXIT

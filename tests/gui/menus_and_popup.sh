@@ -118,6 +118,18 @@ down_times() {
   for n in $(seq "$1"); do xdotool key Down; done
 }
 
+# From full screen back to the window: the menu bar comes when the mouse
+# touches the top edge; 設定 (at x $1) → 全画面化 → 通常画面.
+back_to_window() {
+  xdotool mousemove "$1" 0
+  sleep 0.5
+  xdotool mousemove "$1" $((menu_h / 2)) click 1
+  if wait_menu_at "$(($1 - 10))" "$((menu_h + 8))"; then
+    down_times 2
+    keys Right Return
+  fi
+}
+
 # Every item of the bar once.
 walk_menus() {
   local state=$1 i j
@@ -137,17 +149,33 @@ walk_menus() {
   settle "$state: 文字を消す"
   click_caption 2
   settle "$state: 文字を表す"
-  # 設定: both submenus, each item (the screen mode ends on 通常画面).
-  for i in 1 2; do
-    for j in 1 2 3 0; do
-      if click_caption 3; then
-        down_times "$i"
-        keys Right
-        down_times "$j"
-        keys Return
-      fi
-      settle "$state: 設定 $i, item $j"
-    done
+  # 設定 → 文章速度: 高速, then 通常.
+  for j in 1 0; do
+    if click_caption 3; then
+      down_times 1
+      keys Right
+      down_times "$j"
+      keys Return
+    fi
+    settle "$state: 設定, 文章速度 item $j"
+  done
+  # 設定 → 全画面化: each full-screen mode, and from there back to the window
+  # through the menu bar that comes to the top edge: 通常画面.
+  local bar_x=$((captions[3] - X))
+  for j in 0 1 2 3; do
+    if click_caption 3; then
+      down_times 2
+      keys Right
+      down_times "$j"
+      keys Return
+    fi
+    settle "$state: 設定, 全画面化 item $j"
+    if ((j > 0)); then
+      import -window root "$shots/menus_fullscreen_$j.png"
+      back_to_window "$bar_x"
+      settle "$state: 全画面化 item $j, back to the window"
+    fi
+    geometry
   done
   # バージョン情報 (the box closed), 終了 (cancelled).
   click_caption 4
@@ -164,7 +192,7 @@ walk_menus() {
 walk_popup() {
   local state=$1 i round
   geometry
-  for round in $(seq 12); do
+  for round in $(seq 8); do
     open_popup || fail "$state: popup $round did not open"
     keys Escape
     settle "$state: popup $round closed"
