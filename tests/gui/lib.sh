@@ -1,6 +1,6 @@
-# Shared by the end-to-end tests: sourced with the path of tovalune in $1.
-# Makes a work folder, starts an Xvfb of its own on a free display, and gives
-# the helpers below. Everything started is ended on exit.
+# Shared by the end-to-end tests: an Xvfb of their own, a temporary work
+# folder, data folders written as the reader's files are, and helpers to wait
+# for windows and read screenshots. Sourced with the path of tovalune as $1.
 bin=$(readlink -f "$1")
 build_dir=$(dirname "$bin")
 shots="$build_dir/Testing"
@@ -74,10 +74,11 @@ make_folder() {
   echo "$dir"
 }
 
-# Starts the reader in a folder; a time limit (seconds, default 60) keeps it
-# from outliving the test.
+# Starts the reader in a folder; a time limit (READER_TIME_LIMIT seconds,
+# default 60) keeps it from outliving the test. Further arguments go to the
+# reader.
 start_reader() {
-  (cd "$1" && exec timeout "${2:-60}" "$bin") >"$1/reader.log" 2>&1 &
+  (cd "$1" && exec timeout "${READER_TIME_LIMIT:-60}" "$bin" "${@:2}") >"$1/reader.log" 2>&1 &
   reader_pid=$!
   pids+=("$reader_pid")
 }
@@ -119,10 +120,9 @@ dark_pixels() {
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 
-header=(sn "テスト用の物語" "作者" 0 0 0 1 - - - -)
 
-# Fails when the reader started in the folder wrote a sanitizer report (the
-# checked build) or died of a signal.
+# Fails when the reader started in the folder $1 wrote a sanitizer report (the
+# checked build) or died of a signal; $2 says when.
 no_crash_report() {
   local log="$1/reader.log"
   if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|Segmentation fault|Aborted' "$log"; then

@@ -11,8 +11,10 @@
 # Usage: menus_and_popup.sh <path of tovalune>
 set -euo pipefail
 
+READER_TIME_LIMIT=900
 source "$(dirname "$0")/lib.sh"
 
+header=(sn "テスト用の物語" "作者" 0 0 0 1 - - - -)
 body=(":k第一章")
 for i in $(seq 2 9); do body+=(":　準備の行 $i"); done
 body+=(":　この十行目は、タイトルに戻ると題名への飛び先に置き換わる。" ":gc492" "題名の頁です。@" ":dn")
@@ -21,7 +23,7 @@ for p in 一 二 三 四 五 六 七 八 九 十; do
 done
 body+=(":gr492")
 dir=$(make_folder story "${header[@]}" "${body[@]}")
-start_reader "$dir" 900
+start_reader "$dir"
 win=$(wait_window '^トヴァルネ$') || true
 [ -n "$win" ] || fail "no window titled トヴァルネ: $(cat "$dir/reader.log")"
 

@@ -14,6 +14,8 @@ set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
 
+header=(sn "テスト用の物語" "作者" 0 0 0 1 - - - -)
+
 # --- a) a valid scenario: the window with its menu bar ----------------------------
 dir=$(make_folder valid "${header[@]}" ":gc1" "ウィンドウの試験です。" "二行目。")
 start_reader "$dir"

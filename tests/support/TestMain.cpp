@@ -1,5 +1,6 @@
-// Engine tests draw on real surfaces, which need a Qt application; the
-// offscreen platform keeps them off any display.
+// Engine tests draw on real surfaces, which need a Qt GUI application (a
+// widgets one, for the message-box tests); the offscreen platform keeps them
+// off any display.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +8,7 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);  // widgets too: the main window has its tests
+  QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
