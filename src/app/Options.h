@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tova::app {
 
@@ -12,9 +13,25 @@ struct Options {
   // The folder given on the command line (the one holding tova_data, or
   // tova_data itself); empty: the current directory.
   std::string folder;
+
+  // Authors: the "ファイル" menu and the "check" button shown (also
+  // TOVALUNE_AUTHOR=1 in the environment).
+  bool author = false;
+  // Authors: check the scenario and report, without a window.
+  bool check = false;
+  // Authors: walk every path of the story without a window; with renderDir,
+  // draw the pages of one path (the choices given) into PNG files there.
+  bool explore = false;
+  std::string renderDir;
+  std::vector<int> choices;
 };
 
-// Parses the arguments; --help and --version print and exit here.
+// Parses the arguments; --help and --version print and exit here, and so
+// does an option given a value it cannot take.
 Options parseOptions(const QStringList& arguments);
+
+// True when the arguments ask for a tool that runs without the window
+// (--check, --explore): the program then makes no window at all.
+bool wantsWindowlessTool(int argc, char** argv);
 
 }  // namespace tova::app

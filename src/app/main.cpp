@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/Options.h"
+#include "app/Tools.h"
 #include "core/Engine.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/StoredPictures.h"
@@ -14,12 +15,12 @@ int main(int argc, char** argv) {
   // Input held back while a step runs is then delivered as soon as the step
   // ends, not at the next window-system event.
   setenv("QT_NO_GLIB", "1", 0);
+  if (tova::app::wantsWindowlessTool(argc, argv)) return tova::app::runWindowlessTool(argc, argv);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(TOVALUNE_VERSION));
   const tova::app::Options options = tova::app::parseOptions(QCoreApplication::arguments());
-  (void)options;
   app.setWindowIcon(QIcon(QPixmap::fromImage(tova::qtp::makeWindowIcon())));
 
   tova::qtp::QtPlatform pf;
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   engine.settings = tova::Settings(tova::Settings::defaultPath());
   engine.settings.load();
   pf.window.attach(engine);
+  if (options.author) engine.EnterAuthorMode();
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
 
   engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });

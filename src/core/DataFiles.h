@@ -13,6 +13,15 @@ namespace tova {
 // with the unmatched rest as written.
 std::string resolvePath(std::u16string_view enginePath);
 
+// For a path that names no file: the name of the file in the same folder
+// whose name differs only slightly (a letter or two, case and extension
+// aside), or empty when there is none. Authors see it in their error reports.
+std::string similarFileName(std::u16string_view enginePath);
+
+// What to tell an author about a file that is not there: its name as written
+// and, when there is one, the nearest existing name.
+std::string missingFileDetail(std::u16string_view enginePath);
+
 // Whole file as bytes. Error 53 for a missing file, 76 for a missing folder,
 // 70 when it may not be read.
 std::string readFileBytes(std::u16string_view enginePath);

@@ -63,11 +63,13 @@ class MainWindow : public QMainWindow, public WindowHost {
   QAction* actionFor(MenuItem& item, QWidget* into);
   void mirror(MenuItem& item);
   void layoutClient();
+  void buildCheckWindow(Engine& engine);
 
   QtKeyboard& keyboard_;
   Engine* engine_ = nullptr;
   QWidget* client_ = nullptr;
   QPushButton* check_ = nullptr;
+  QWidget* checkWindow_ = nullptr;
   std::map<MenuItem*, QAction*> actions_;
   std::map<std::string, SurfaceWidget*> surfaces_;
   std::set<SurfaceWidget*> dirty_;
