@@ -39,10 +39,16 @@ int runExplore(const Options& o) {
     options.follow = true;
     options.choices = o.choices;
     // The screen as the player sees it at each stop, choices and all.
-    options.onStop = [dir](Engine& e, int page, int stop) {
+    // Files are numbered by the stop along the path, then named by the page
+    // and the stop on it, so a page number that starts again (":dp") never
+    // overwrites an earlier picture.
+    options.onStop = [dir, count = 0](Engine& e, int page, int stop) mutable {
       const auto* screen = dynamic_cast<const qtp::ImageSurface*>(e.Picture1.get());
       if (!screen) return;
-      const QString name = QStringLiteral("page%1-%2.png").arg(page, 3, 10, QLatin1Char('0')).arg(stop, 2, 10, QLatin1Char('0'));
+      const QString name = QStringLiteral("%1-page%2-%3.png")
+                               .arg(++count, 4, 10, QLatin1Char('0'))
+                               .arg(page, 3, 10, QLatin1Char('0'))
+                               .arg(stop, 2, 10, QLatin1Char('0'));
       screen->shown().save(dir + QLatin1Char('/') + name, "PNG");
     };
   }

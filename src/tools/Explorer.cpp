@@ -97,7 +97,11 @@ std::uint64_t stateHash(Engine& e) {
   h = mix(h, static_cast<std::uint64_t>(st.ChoiceCount));
   h = mix(h, static_cast<std::uint64_t>(st.RestrictedMode));
   h = mix(h, static_cast<std::uint64_t>(st.BranchLogCount));
-  for (long i = 1; i <= st.BranchLogCount; ++i) h = mix(h, static_cast<std::uint64_t>(st.BranchLogLine(i)));
+  // The branches taken so far: their lines now read as the jumps taken.
+  for (long i = 1; i <= st.BranchLogCount; ++i) {
+    h = mix(h, static_cast<std::uint64_t>(st.BranchLogLine(i)));
+    for (char16_t c : st.BranchLogText(i)) h = mix(h, c);
+  }
   for (long i = 0; i <= kMaxVars; ++i)
     if (st.Vars(i) != 0) h = mix(mix(h, static_cast<std::uint64_t>(i)), static_cast<std::uint64_t>(st.Vars(i)));
   return h;
@@ -394,6 +398,8 @@ ExploreReport explore(const std::string& dataDir, ExploreServices& services, con
     report.ends.push_back(std::move(r.end));
     if (options.follow) break;
   }
+  std::stable_sort(report.ends.begin(), report.ends.end(),
+                   [](const PathEnd& a, const PathEnd& b) { return a.fileLine < b.fileLine; });
   if (!options.follow && walk.headerLines > 0) {
     const std::vector<Text> fileLines = splitLines(decodeCp932(readFileBytes(u"tova_data/tovalune.dat")));
     std::vector<Text> copyLines(1);
