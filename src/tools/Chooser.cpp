@@ -48,7 +48,7 @@ void Engine::dosuru_Click() {
   Text path = fromUtf8(*chosen);
   for (auto& c : path)
     if (c == u'/') c = u'\\';
-  const std::string bytes = readFileBytes(path);
+  const std::string bytes = readFileBytes(path, FileKind::Scenario);
   const std::size_t eol = bytes.find_first_of("\r\n");
   if (decodeCp932(bytes.substr(0, eol)) != u"sn") return;
 

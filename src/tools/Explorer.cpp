@@ -401,7 +401,7 @@ ExploreReport explore(const std::string& dataDir, ExploreServices& services, con
   std::stable_sort(report.ends.begin(), report.ends.end(),
                    [](const PathEnd& a, const PathEnd& b) { return a.fileLine < b.fileLine; });
   if (!options.follow && walk.headerLines > 0) {
-    const std::vector<Text> fileLines = splitLines(decodeCp932(readFileBytes(u"tova_data/tovalune.dat")));
+    const std::vector<Text> fileLines = splitLines(decodeCp932(readFileBytes(u"tova_data/tovalune.dat", FileKind::Scenario)));
     std::vector<Text> copyLines(1);
     for (std::size_t i = static_cast<std::size_t>(walk.headerLines); i < fileLines.size(); ++i)
       copyLines.push_back(fileLines[i]);
