@@ -181,19 +181,26 @@ void checkEffect(LineCheck& c, char16_t sub) {
       return;
   }
   if (sub == u'm' || sub == u's' || sub == u'g') {
-    const std::size_t comma = rest.find(u',', 1);
+    const std::size_t comma = rest.size() > 1 ? rest.find(u',', 1) : Text::npos;
     if (comma == Text::npos) {
-      c.error("the word of \":o" + toUtf8(Text(1, sub)) + "\" must be followed by a comma and its numbers");
+      c.error("the word of \":o" + toUtf8(Text(1, sub)) +
+              "\" must be followed by a comma and its numbers (run-time error 5)");
       return;
     }
     rest = rest.substr(comma + 1);
   }
   if (!split(c, rest, a, n)) return;
+  if (sub == u't') {
+    convert(c, a(1), Kind::Int32, "the amplitude");
+    convert(c, a(2), Kind::Number, "the count");
+    convert(c, a(3), Kind::Int32, "the hold");
+    return;
+  }
   for (int i = 1; i <= needed; ++i) convert(c, a(i), Kind::Number, "number " + std::to_string(i));
   if (sub == u'c') convert(c, a(1), Kind::Number, "the operand");
   if (sub == u's') {
     try {
-      if (std::lround(toNumber(a(5))) == 0) c.error("a slide of 0 steps divides by zero (run-time error 11)");
+      if (toNumber(a(5)) == 0) c.error("a slide of 0 steps divides by zero (run-time error 11)");
     } catch (const RuntimeError&) {
       // Already reported as a number that is not one.
     }
