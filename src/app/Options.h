@@ -13,6 +13,9 @@ struct Options {
   // The folder given on the command line (the one holding tova_data, or
   // tova_data itself); empty: the current directory.
   std::string folder;
+  // --text-out: a file, "-" for the standard output, or "clipboard"; empty:
+  // no text hook.
+  std::string textOut;
 
   // Authors: the "ファイル" menu and the "check" button shown (also
   // TOVALUNE_AUTHOR=1 in the environment).
@@ -29,6 +32,12 @@ struct Options {
 // Parses the arguments; --help and --version print and exit here, and so
 // does an option given a value it cannot take.
 Options parseOptions(const QStringList& arguments);
+
+// The folder to start the reader in for the FOLDER argument: FOLDER itself
+// when it holds tova_data/tovalune.dat, its parent when FOLDER is a tova_data
+// folder holding tovalune.dat (names in any letter case, as the reader finds
+// its files). Nothing, with `error` saying what was expected, otherwise.
+std::optional<std::string> storyRoot(const std::string& folder, std::string& error);
 
 // True when the arguments ask for a tool that runs without the window
 // (--check, --explore): the program then makes no window at all.
