@@ -29,18 +29,28 @@ def main():
             if notes:
                 blocks.append((notes, line))
             notes = []
+    # Each block goes before the first line after the previous block's that
+    # reads as its own line did; a block whose line is gone is left out.
+    place = {}
+    lost = []
+    start = 0
+    for notes, line in blocks:
+        try:
+            at = demo.index(line, start)
+        except ValueError:
+            lost.append((notes, line))
+            continue
+        place[at] = notes
+        start = at + 1
     out = []
-    at = 0
-    for line in demo:
-        if at < len(blocks) and blocks[at][1] == line:
-            out.extend(blocks[at][0])
-            at += 1
+    for i, line in enumerate(demo):
+        out.extend(place.get(i, []))
         out.append(line)
-    for notes, line in blocks[at:]:
+    for notes, line in lost:
         print("no place for the notes before %r:" % line, *notes, sep="\n  ", file=sys.stderr)
     with open(TEMPLATE, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
-    return 1 if at < len(blocks) else 0
+    return 1 if lost else 0
 
 
 if __name__ == "__main__":
