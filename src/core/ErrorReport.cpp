@@ -3,6 +3,7 @@
 // failure the player must know of while the program goes on.
 #include <cstdio>
 
+#include "core/DataFiles.h"
 #include "core/Engine.h"
 #include "core/TextCodec.h"
 
@@ -44,6 +45,52 @@ const char16_t* meaning(int number) {
   }
 }
 
+// What the error number means, in plain words for the standard-error line.
+const char* plainWords(int number) {
+  switch (number) {
+    case err::InvalidCall: return "an impossible operand";
+    case err::Overflow: return "a number too large for its place";
+    case err::OutOfMemory: return "out of memory";
+    case err::Subscript: return "a number outside its table (a slot, flag, label or count too high)";
+    case err::DivisionByZero: return "a division by zero";
+    case err::TypeMismatch: return "text where a number belongs";
+    case err::Interrupted: return "a circle of lines that never stops";
+    case err::Internal: return "a failure inside the reader or a library";
+    case err::DeviceIo: return "a device that failed";
+    case err::DiskFull: return "a full disk";
+    case err::BadFileName: return "a bad file name";
+    case err::FileNotFound: return "a file that is not there";
+    case err::PastEndOfFile: return "a file that ends early";
+    case err::PermissionDenied: return "a file that may not be written";
+    case err::PathAccess: return "a file that may not be replaced (a link or no regular file)";
+    case err::PathNotFound: return "a folder that is not there";
+    case err::InvalidProperty: return "a value the screen refuses";
+    case err::InvalidPicture: return "a picture that cannot be decoded";
+    default: return "a run-time error";
+  }
+}
+
+// For the author, below the fixed text: where the story stood (file and
+// line), the line itself, and what went wrong; the same as one line on
+// standard error. Empty when no scenario line was running.
+std::u16string authorLines(Engine& e, const RuntimeError& error) {
+  // The line the error names itself (a loop is caught past its start), else
+  // the line that was running.
+  const int32 k = error.scenarioLine() > 0 ? static_cast<int32>(error.scenarioLine()) : e.st.LineNo;
+  if (e.st.ScenarioLoaded != 1 || k < 1 || k > kMaxLines) return {};
+  const std::string place = e.ScenarioPlace(k);
+  const std::string line = shortText(e.st.ScriptLines(k), 60);
+  std::string what = plainWords(error.number());
+  if (!error.detail().empty()) what += ": " + shortened(error.detail());
+  e.LastErrorLine = place + ": run-time error " + std::to_string(error.number()) + ", " + what + " in \"" + line + "\"";
+  std::fprintf(stderr, "%s\n", e.LastErrorLine.c_str());
+  std::u16string text = fromUtf8(place) + u"\r\n" + fromUtf8(line);
+  std::u16string meaningText = meaning(error.number());
+  if (!meaningText.empty()) text += u"\r\n" + meaningText;
+  if (!error.detail().empty()) text += u"\r\n" + fromUtf8(shortened(error.detail()));
+  return text;
+}
+
 const char16_t* kContact =
     u"エラー詳細と共にエラー番号を作者にお知らせ下さい\r\n連絡先は「初めにお読み下さい.html」を参照して下さい";
 
@@ -57,7 +104,6 @@ std::u16string reportText(const RuntimeError& e, bool plain) {
     text += u"\r\n";
     if (!e.detail().empty()) text += fromUtf8(shortened(e.detail())) + u"\r\n";
   }
-  if (e.scenarioLine() > 0) text += u"シナリオ " + fromUtf8(std::to_string(e.scenarioLine())) + u" 行目\r\n";
   return text + kContact;
 }
 
@@ -67,8 +113,11 @@ void logError(const RuntimeError& e) {
 }  // namespace
 
 void Engine::RuntimeErrorReport(const RuntimeError& e) {
-  logError(e);
-  pf.dialogs.messageBox(reportText(e, false), u"エラー発生！", MsgIcon::Stop, MsgButtons::Ok);
+  std::u16string text = reportText(e, false);
+  const std::u16string place = authorLines(*this, e);
+  if (!place.empty()) text += u"\r\n\r\n" + place;
+  else logError(e);
+  pf.dialogs.messageBox(text, u"エラー発生！", MsgIcon::Stop, MsgButtons::Ok);
   EndProgram(1);
 }
 
@@ -87,6 +136,25 @@ void Engine::FileFailureBox(const std::u16string& what, const std::string& file,
   if (quietClose_) return;  // closing on a signal: nobody may be there to answer
   pf.dialogs.messageBox(what + u"\r\nファイル: " + fromUtf8(shortened(file)) + u"\r\n理由: " + meaning(e.number()),
                         u"トヴァルネ", MsgIcon::Warning, MsgButtons::Ok);
+}
+
+std::string Engine::ScenarioPlace(int32 k) const {
+  // The file as the author names it: relative to the current directory when
+  // it lies below it, with "/" between folders.
+  Text path = st.ScenarioPath;
+  const Text here = currentDirectory() + u"\\";
+  if (path.compare(0, here.size(), here) == 0) path = path.substr(here.size());
+  for (auto& c : path)
+    if (c == u'\\') c = u'/';
+  return toUtf8(path) + ":" + std::to_string(HeaderLines + k);
+}
+
+void Engine::AuthorWarning(const std::string& message) {
+  std::fprintf(stderr, "%s: warning: %s\n", ScenarioPlace(st.LineNo).c_str(), message.c_str());
+}
+
+void Engine::NoteMissingFile(const Text& enginePath) {
+  if (!enginePath.empty() && !fileExists(enginePath)) AuthorWarning(missingFileDetail(enginePath));
 }
 
 }  // namespace tova

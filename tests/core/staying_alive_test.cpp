@@ -54,8 +54,8 @@ TEST_F(StayingAlive, AStepThatRunsInACircleIsReportedAtItsLine) {
     ASSERT_EQ(pf().dialogs.shown.size(), 1u) << toUtf8(pf().dialogs.shown[1].text);
     const std::u16string& text = pf().dialogs.shown[0].text;
     EXPECT_EQ(text.rfind(u"実行時エラー '18'\r\n", 0), 0u) << toUtf8(text);
-    EXPECT_NE(text.find(u"シナリオ "), std::u16string::npos) << toUtf8(text);
-    EXPECT_NE(text.find(u" 行目"), std::u16string::npos) << toUtf8(text);
+    // Named by its place in the scenario file (a line of the circle).
+    EXPECT_NE(text.find(u"tova_data/tovalune.dat:"), std::u16string::npos) << toUtf8(text);
     EXPECT_EQ(pf().dialogs.shown[0].title, u"エラー発生！");
     EXPECT_NE(engine().exitCode(), 0);
     // The report ends the program as its report does: the read marks kept.
