@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   engine.settings = tova::Settings(tova::Settings::defaultPath());
   engine.settings.load();
   engine.textOut = textOut.get();
-  pf.window.attach(engine);
+  // The window's widgets show the engine's surfaces: they go before the engine.
+  tova::qtp::MainWindow::Attachment attached(pf.window, engine);
   // The window zoom: TOVALUNE_ZOOM or the setting "zoom" forces 1, 2 or 3;
   // otherwise it follows the screen.
   int zoom = tova::display::parseZoom(std::getenv("TOVALUNE_ZOOM"));
