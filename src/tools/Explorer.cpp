@@ -45,9 +45,11 @@ class HeldKeys : public Keyboard {
 // Questions get their first button; nothing is chosen from a file dialog.
 class Answers : public Dialogs {
  public:
-  MsgResult messageBox(const std::u16string&, const std::u16string&, MsgIcon, MsgButtons buttons) override {
+  MsgResult messageBox(const std::u16string& text, const std::u16string&, MsgIcon, MsgButtons buttons) override {
+    last = text;
     return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
   }
+  std::u16string last;  // the text of the last box shown
   std::optional<std::string> openFile(const std::u16string&, const std::string&, const std::u16string&) override {
     return std::nullopt;
   }
@@ -250,8 +252,14 @@ Walk::Run Walk::run(const std::vector<int>& prefix) {
         const std::string& l = e.LastErrorLine;
         const std::size_t cut = l.find(": run-time error ");
         finish(PathEnd::Kind::Error, cut == std::string::npos ? l : l.substr(cut + 2));
+      } else if (e.exitCode() != 0) {
+        // An error outside the story's lines (the scenario start): the box says what.
+        Text box = answers.last;
+        for (std::size_t at; (at = box.find(u"\r\n")) != Text::npos;) box.replace(at, 2, u" / ");
+        finish(PathEnd::Kind::Error, toUtf8(box));
+      } else {
+        finish(PathEnd::Kind::Quit, "the story quits the program");
       }
-      else finish(PathEnd::Kind::Quit, "the story quits the program");
       break;
     }
     if (e.st.ScenarioLoaded == 0) {

@@ -131,3 +131,24 @@ TEST(Explorer, FollowsOnePathAndTellsEveryStop) {
 
 }  // namespace
 }  // namespace tova::test
+
+namespace tova::test {
+namespace {
+
+TEST(Explorer, AStoryThatCannotStartIsAnError) {
+  auto body = titleLines();
+  body.insert(body.end(), {"はじめ。", ":e"});
+  DataFolder folder;
+  folder.writeScenario(scenario(body, {"missing.bmp"}));
+  fake::FakePlatform pf;
+  tools::ExploreServices services{pf.window, pf.fonts, pf.graphics};
+  const auto r = tools::explore(folder.data().string(), services, {});
+  ASSERT_EQ(r.ends.size(), 1u) << r.text();
+  EXPECT_EQ(r.ends[0].kind, tools::PathEnd::Kind::Error);
+  EXPECT_NE(r.ends[0].detail.find("実行時エラー '53'"), std::string::npos) << r.text();
+  EXPECT_NE(r.ends[0].detail.find("missing.bmp"), std::string::npos) << r.text();
+  EXPECT_EQ(r.problems(), 1);
+}
+
+}  // namespace
+}  // namespace tova::test
