@@ -1,15 +1,21 @@
 // The sequencer's cost: one mixer block of dense music (the audio thread's
-// budget is the block's own 23 ms), and a seek into a long piece (the engine
-// waits for it on every loop restart and bookmark load).
+// budget is the block's own 23 ms), a seek into a long piece (the engine
+// waits for it on every loop restart and bookmark load), and the longest
+// time any sound call holds the window's thread.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/audio/BackgroundAudio.h"
 #include "platform/audio/FluidSequencer.h"
 
 namespace {
@@ -91,3 +97,51 @@ static void BM_SeekIntoTenMinutePiece(benchmark::State& state) {
   ::unlink(path.c_str());
 }
 BENCHMARK(BM_SeekIntoTenMinutePiece)->Unit(benchmark::kMillisecond);
+
+// The longest time any sound call holds the caller (the window's thread), the
+// first music included: the whole stack starts in the background as the
+// reader starts it, a piece is opened and played at once (before the
+// SoundFont is in), a wave sound is asked for, and then for three seconds the
+// 100 ms timer's status queries, a seek and play now and then, while the
+// audio thread renders the dense piece. SDL's "disk" driver into /dev/null
+// stands for a sound card: it asks for blocks at the card's pace.
+static void BM_LongestSoundCallWhileMusicStarts(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  const std::string path = writeTemp(densePiece(60));
+  using Clock = std::chrono::steady_clock;
+  double worstMs = 0;
+  for (auto _ : state) {
+    auto timed = [&](auto&& call) {
+      const auto t0 = Clock::now();
+      call();
+      worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    };
+    tova::audio::BackgroundAudio audio;
+    tova::MidiDevice& midi = audio.midi();
+    std::string reply;
+    timed([&] { audio.start(); });
+    timed([&] { midi.sendString("open " + path + " type sequencer alias midifile", reply, 0); });
+    timed([&] { midi.sendString("set midifile time format milliseconds", reply, 0); });
+    timed([&] { midi.sendString("seek midifile to 0", reply, 0); });
+    timed([&] { midi.sendString("play midifile", reply, 0); });
+    timed([&] { audio.waves().play("/no/such/sound.wav", tova::snd::Async); });
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    for (int round = 0; Clock::now() < end; ++round) {
+      timed([&] { midi.sendString("status midifile mode", reply, 15); });
+      timed([&] { midi.sendString("status midifile position", reply, 15); });
+      if (round % 20 == 19) {
+        timed([&] { midi.sendString("seek midifile to 1000", reply, 0); });
+        timed([&] { midi.sendString("play midifile", reply, 0); });
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    timed([&] { midi.sendString("stop midifile", reply, 0); });
+    timed([&] { midi.sendString("close midifile", reply, 0); });
+  }
+  state.counters["longest_call_ms"] = worstMs;
+  ::unlink(path.c_str());
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+BENCHMARK(BM_LongestSoundCallWhileMusicStarts)->Iterations(3)->Unit(benchmark::kMillisecond);

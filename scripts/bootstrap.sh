@@ -12,7 +12,7 @@ PACKAGES=(
   # window, drawing, pictures
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   # music and sound
-  libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libsdl2-dev libsdl2-mixer-dev
+  libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont fluid-soundfont-gm libsdl2-dev libsdl2-mixer-dev
   # the faces the stories name, and their stand-ins
   fonts-ipafont fonts-aoyagi-kouzan-t fontconfig
   # tests and benchmarks

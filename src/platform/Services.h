@@ -21,9 +21,15 @@ class Clock {
   virtual ~Clock() = default;
   virtual std::uint32_t tick() = 0;
   // Return once tick() has reached `deadline` (wrap-aware). The real clock
-  // sleeps in short slices, keeps the window painted and shows what was drawn.
+  // shows what was drawn, then sleeps until the deadline or the next window
+  // event (paint, window-system events, held-key changes, close requests are
+  // handled as they come) and never spins.
   virtual void waitUntil(std::uint32_t deadline) = 0;
   void wait(std::uint32_t ms) { waitUntil(tick() + ms); }
+  // Asked after the events of a wait have been handled: true ends the wait
+  // before its deadline, so the engine can look at once (a quit asked for, a
+  // key held down). Unset, a wait runs to its deadline.
+  std::function<bool()> wakeCheck;
 };
 
 // Held state of keys and mouse buttons at this moment, by Windows virtual key
@@ -126,6 +132,9 @@ class MidiDevice {
   // Sends one command; `reply` receives the answer of a status query (at most
   // `replyLimit` characters). Returns 0 or an error code.
   virtual int sendString(const std::string& command, std::string& reply, int replyLimit) = 0;
+  // The player's music volume in percent of full (0 is silent), for every
+  // piece from now on.
+  virtual void setVolume(int percent) = 0;
 };
 
 // Wave sounds, played by file name with option flags.
@@ -141,6 +150,8 @@ class WavePlayer {
   // An empty path stops the sound that is playing. Returns false when nothing
   // was played.
   virtual bool play(const std::string& path, unsigned flags) = 0;
+  // The player's sound volume in percent of full (0 is silent).
+  virtual void setVolume(int percent) = 0;
 };
 
 // Everything the engine is given.

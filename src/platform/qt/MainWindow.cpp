@@ -56,10 +56,19 @@ class SurfaceWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    surface_.changed = [this] {
-      sync();
+    surface_.changed = [this](const QRect& area) {
+      // Drawing repaints only what it changed; anything else the whole surface.
+      QRect r = rect();
+      if (area.isNull()) {
+        sync();
+      } else {
+        const int inset = surface_.border() ? 2 : 0;
+        r = area.translated(inset, inset).intersected(rect());
+        if (r.isEmpty()) return;
+      }
+      damage_ |= r;
       window_.markDirty(this);
-      update();
+      update(r);
     };
     surface_.repaintNow = [this] { repaint(); };
     sync();
@@ -75,13 +84,23 @@ class SurfaceWidget : public QWidget {
     setVisible(surface_.visible());
   }
   ImageSurface& surface() { return surface_; }
+  // Puts what changed since the last time on screen now.
+  void repaintDamage() {
+    const QRect r = damage_;
+    damage_ = QRect();
+    if (!r.isEmpty() && isVisible()) repaint(r);
+  }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     int inset = surface_.border() ? 2 : 0;
-    p.fillRect(rect(), QColor(toQRgb(surface_.backColor())));
-    p.drawImage(inset, inset, surface_.shown());
+    const QImage& shown = surface_.shown();
+    // Only the part asked for: a letter repaints its own few pixels.
+    const QRect want = e->rect();
+    const QRect image = QRect(QPoint(inset, inset), shown.size()).intersected(want);
+    if (image != want) p.fillRect(want, QColor(toQRgb(surface_.backColor())));
+    if (!image.isEmpty()) p.drawImage(image.topLeft(), shown, image.translated(-inset, -inset));
     if (inset) {
       // The sunken single-line border of the window's surfaces.
       QRect r = rect().adjusted(0, 0, -1, -1);
@@ -141,6 +160,7 @@ class SurfaceWidget : public QWidget {
  private:
   ImageSurface& surface_;
   MainWindow& window_;
+  QRect damage_;
 };
 
 MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
@@ -308,8 +328,7 @@ void MainWindow::flush() {
   if (dirty_.empty()) return;
   auto dirty = std::move(dirty_);
   dirty_.clear();
-  for (SurfaceWidget* w : dirty)
-    if (w->isVisible()) w->repaint();
+  for (SurfaceWidget* w : dirty) w->repaintDamage();
 }
 
 void MainWindow::showPopupMenu(MenuItem& item) {

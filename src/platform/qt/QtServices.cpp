@@ -5,13 +5,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QThread>
 #include <ctime>
 
 namespace tova::qtp {
-
-namespace {
-}  // namespace
 
 QtClock::QtClock() {
   // Ticks count from the machine's start, like the system tick counter.
@@ -19,6 +15,10 @@ QtClock::QtClock() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   base_ = static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
   timer_.start();
+  // Wakes the event loop at a wait's deadline; its timeout is the wake-up
+  // itself and needs no handler.
+  waker_.setSingleShot(true);
+  waker_.setTimerType(Qt::PreciseTimer);
 }
 
 std::uint32_t QtClock::tick() { return base_ + static_cast<std::uint32_t>(timer_.elapsed()); }
@@ -27,10 +27,14 @@ void QtClock::waitUntil(std::uint32_t deadline) {
   for (;;) {
     if (flush) flush();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (wakeCheck && wakeCheck()) return;
     auto left = static_cast<std::int32_t>(deadline - tick());
     if (left <= 0) return;
-    // Short slices keep letters on time without spinning a core.
-    QThread::usleep(static_cast<unsigned long>(std::min(left, 2) * 1000));
+    // Sleep until the deadline or the next event: the thread wakes only when
+    // there is something to do, not in slices.
+    waker_.start(left);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waker_.stop();
   }
 }
 
