@@ -16,7 +16,7 @@ PACKAGES=(
   # the faces the stories name, and their stand-ins
   fonts-ipafont fonts-aoyagi-kouzan-t fontconfig
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev time
   # end-to-end tests in a real window
   xvfb xauth xdotool imagemagick x11-utils
 )

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
 
+#include "core/DataFiles.h"
+#include "core/Errors.h"
 #include "platform/audio/MidiFile.h"
 #include "platform/audio/SequencerState.h"
 
@@ -33,9 +34,6 @@ enum Code : int {
   kAliasInUse = 289,
   kBadFile = 296,
 };
-
-// No MIDI file of music comes near this; anything larger is not one.
-constexpr std::uintmax_t kLargestFile = 16u << 20;
 
 struct Word {
   std::string text;   // as written
@@ -81,19 +79,15 @@ std::optional<double> parseMs(const Word& w) {
 
 std::string wholeMs(double ms) { return std::to_string(static_cast<long long>(std::floor(ms + kEpsilonMs))); }
 
-// Reads and parses a MIDI file. Anything that goes wrong (no such file, not
-// a plain file, unreadable, too large, not a MIDI file) is a failed open and
-// nothing more.
+// Reads and parses a MIDI file. Only a regular file of a MIDI file's size is
+// read; anything else (a folder, a FIFO, a device, a file that cannot be
+// read) is not there, and bytes that are no MIDI file are a bad file. Either
+// is a failed open and nothing more.
 int readSong(const std::string& path, std::optional<MidiSong>& song) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return kFileNotFound;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kLargestFile) return kBadFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kFileNotFound;
   try {
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    song = MidiSong::parse(bytes);
+    song = MidiSong::parse(readRegularFile(path, FileKind::Midi));
+  } catch (const RuntimeError&) {
+    return kFileNotFound;
   } catch (const std::exception&) {
     song.reset();
   }
