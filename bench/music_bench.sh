@@ -90,18 +90,19 @@ wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^トヴァルネ$' 
 sleep 3
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 stop
-# Picture1 lies at the client area's top left, inside a 2-pixel border; the
-# first letter is the first 16-pixel cell of the first row.
-fx=$((X + 2)); fy=$((Y + 2))
+# The window's top left holds the menu bar, and under it the text screen
+# with the first letter in its first 16-pixel cell: the strip watched for the
+# first letter reaches down over it (the menu bar part never changes).
+fx=$X; fy=$Y
 start quiet
 sleep 3
-"$probe" save "$fx" "$fy" 16 16 "$work/first.px"
+"$probe" save "$fx" "$fy" 16 60 "$work/first.px"
 stop
 
 declare -A first
 for run in $(seq 1 "$runs"); do
   for kind in music quiet; do
-    "$probe" match "$fx" "$fy" 16 16 "$work/first.px" 15 >"$work/first.out" &
+    "$probe" match "$fx" "$fy" 16 60 "$work/first.px" 15 >"$work/first.out" &
     p=$!
     start "$kind"
     wait "$p" && first[$kind]+="$(cat "$work/first.out") " || true
@@ -126,17 +127,21 @@ for kind in music quiet; do
   echo "peak memory ($kind): median $(echo "$peaks" | tr ' ' '\n' | grep . | median) MB ($peaks)"
 done
 
-# Letter intervals on the first rows while the music starts and plays.
-all=""
-for run in $(seq 1 "$runs"); do
-  "$probe" changes "$fx" "$fy" 420 100 8 >"$work/changes.out" &
-  p=$!
-  start music
-  wait "$p" || true
-  stop
-  all+=$(awk 'NR > 1 && prev > 0 {printf "%.1f\n", $1 - prev} {prev = $1}' "$work/changes.out" | sort -n | tail -n 3 | tr '\n' ' ')
+# Letter intervals on the first rows while the music starts and plays, and
+# on the same rows without music.
+for kind in music quiet; do
+  all=""
+  for run in $(seq 1 "$runs"); do
+    "$probe" changes "$fx" "$((fy + 20))" 460 100 8 >"$work/changes.out" &
+    p=$!
+    start "$kind"
+    wait "$p" || true
+    stop
+    all+=$(awk 'NR > 2 && prev > 0 {printf "%.1f\n", $1 - prev} {prev = $1}' "$work/changes.out" | sort -n |
+      awk '{v[NR] = $1} END {printf "%s/%s/%s ", v[int(NR / 2) + 1], v[int(NR * 0.95)], v[NR]}')
+  done
+  echo "letter gaps at 40 ms ($kind), median/95th/longest of each run (ms): $all"
 done
-echo "letter gaps at 40 ms with music: the three longest of each run (ms): $all"
 
 # CPU while letters are drawn, without music: 8 s in the middle of the page.
 cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -158,7 +163,7 @@ clicks=""
 for run in $(seq 1 "$runs"); do
   start music
   sleep 17  # the page is drawn to its end
-  clicks+="$("$probe" click "$((X + 100))" "$((Y + 100))" 200 200 "$((X + 300))" "$((Y + 300))" || echo n/a) "
+  clicks+="$("$probe" click "$X" "$((Y + 25))" 680 440 "$((X + 300))" "$((Y + 300))" || echo n/a) "
   stop
 done
 echo "click to the first changed pixel (ms): median $(echo "$clicks" | tr ' ' '\n' | grep -v n/a | grep . | median) ($clicks)"

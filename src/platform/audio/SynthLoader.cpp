@@ -1,6 +1,9 @@
 #include "platform/audio/SynthLoader.h"
 
 #include <fluidsynth.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -79,6 +82,9 @@ void SynthLoader::start(int sampleRate, const std::string& soundFont) {
 }
 
 void SynthLoader::run(int sampleRate, std::string soundFont) {
+  // Reading the SoundFont and its samples yields to the window's thread and
+  // the audio thread: on a busy machine the letters and the music come first.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
   quietFluidSynth();
   settings_ = new_fluid_settings();
   fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
@@ -90,7 +96,9 @@ void SynthLoader::run(int sampleRate, std::string soundFont) {
   fluid_synth_t* synth = new_fluid_synth(settings_);
   int font = -1;
   if (synth && !soundFont.empty()) {
-    font = fluid_synth_sfload(synth, soundFont.c_str(), 1);
+    // The channels take their instruments when a piece is prepared, not now:
+    // a story without music never loads a sample.
+    font = fluid_synth_sfload(synth, soundFont.c_str(), 0);
     if (font == FLUID_FAILED)
       std::fprintf(stderr, "tovalune: cannot load the SoundFont %s; music stays silent\n", soundFont.c_str());
   }
@@ -131,7 +139,13 @@ void SynthLoader::run(int sampleRate, std::string soundFont) {
 void SynthLoader::pinInstruments(const MidiSong& song) {
   fluid_synth_t* synth = this->synth();
   std::set<std::pair<int, int>> wanted;
-  for (auto [bank, program] : instrumentsOf(song)) {
+  // A reset (the piece's own, or the one that puts the synthesizer at a
+  // position) gives every channel the piano and the tenth the standard kit:
+  // they are kept in too, so that the audio thread never loads a sample.
+  std::set<std::pair<int, int>> needed = instrumentsOf(song);
+  needed.emplace(0, 0);
+  needed.emplace(kDrumBank, 0);
+  for (auto [bank, program] : needed) {
     {
       std::lock_guard<std::mutex> lock(mu_);
       if (stopping_) return;
