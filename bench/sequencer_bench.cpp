@@ -3,11 +3,13 @@
 // waits for it on every loop restart and bookmark load), and the longest
 // time any sound call holds the window's thread.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -66,6 +68,12 @@ std::string writeTemp(const std::string& bytes) {
   return name;
 }
 
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 void openPiece(tova::audio::FluidSequencer& seq, const std::string& path) {
   std::string reply;
   seq.sendString("open " + path + " type sequencer alias midifile", reply, 0);
@@ -103,19 +111,33 @@ BENCHMARK(BM_SeekIntoTenMinutePiece)->Unit(benchmark::kMillisecond);
 // reader starts it, a piece is opened and played at once (before the
 // SoundFont is in), a wave sound is asked for, and then for three seconds the
 // 100 ms timer's status queries, a seek and play now and then, while the
-// audio thread renders the dense piece. SDL's "disk" driver into /dev/null
+// audio thread renders the dense piece. TOVA_BENCH_TRACE=1 names the slow
+// calls on standard error. SDL's "disk" driver into /dev/null
 // stands for a sound card: it asks for blocks at the card's pace.
 static void BM_LongestSoundCallWhileMusicStarts(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-  const std::string path = writeTemp(densePiece(60));
+  // A piece of the size music files of such stories have (8 bars of the
+  // dense piece: 23 KB), and a very large one (60 bars: 170 KB), whose
+  // reading is the longest call.
+  const std::string path = writeTemp(densePiece(static_cast<int>(state.range(0))));
   using Clock = std::chrono::steady_clock;
-  double worstMs = 0;
+  double worstMs = 0, worstCpuMs = 0;
   for (auto _ : state) {
+    int calls = 0;
+    // Wall time, and the thread's own processor time: on a busy machine a
+    // call can wait for a core far longer than it works.
     auto timed = [&](auto&& call) {
       const auto t0 = Clock::now();
+      const double c0 = threadCpuMs();
       call();
-      worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      const double cpu = threadCpuMs() - c0;
+      if (ms > 5 && std::getenv("TOVA_BENCH_TRACE"))
+        std::fprintf(stderr, "slow call #%d: %.1f ms (%.1f ms working)\n", calls, ms, cpu);
+      ++calls;
+      worstMs = std::max(worstMs, ms);
+      worstCpuMs = std::max(worstCpuMs, cpu);
     };
     tova::audio::BackgroundAudio audio;
     tova::MidiDevice& midi = audio.midi();
@@ -140,8 +162,9 @@ static void BM_LongestSoundCallWhileMusicStarts(benchmark::State& state) {
     timed([&] { midi.sendString("close midifile", reply, 0); });
   }
   state.counters["longest_call_ms"] = worstMs;
+  state.counters["longest_call_cpu_ms"] = worstCpuMs;
   ::unlink(path.c_str());
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
 }
-BENCHMARK(BM_LongestSoundCallWhileMusicStarts)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestSoundCallWhileMusicStarts)->Arg(8)->Arg(60)->Iterations(3)->Unit(benchmark::kMillisecond);
