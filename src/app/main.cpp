@@ -71,5 +71,8 @@ int main(int argc, char** argv) {
   engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });
   if (engine.ended()) return engine.exitCode();
   pf.window.show();
+  // The sound device, the synthesizer and the SoundFont come up in the
+  // background; music asked for meanwhile starts as soon as it can sound.
+  pf.audio.start();
   return app.exec();
 }

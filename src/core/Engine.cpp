@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "sound/Volumes.h"
+
 namespace tova {
 
 Engine::Engine(Platform& platform) : pf(platform) {
@@ -121,6 +123,12 @@ void Engine::wireMenus() {
   on("SkipRead2", &Engine::SkipRead_Click);
   on("DeleteFont2", &Engine::DeleteFont_Click);
   on("ReadBack", &Engine::ReadBack_Click);
+  for (bool music : {true, false}) {
+    const std::string prefix = music ? "Music" : "Sound";
+    for (const VolumeLevel& level : kVolumeLevels)
+      menus[prefix + level.item].onClick = [this, music, &level] { Volume_Click(music, level.percent); };
+    menus[prefix + "Mute"].onClick = [this, music] { Mute_Click(music); };
+  }
 }
 
 void Engine::dispatch(EventKind kind, std::function<void()> handler) {

@@ -340,6 +340,11 @@ class Engine {
   // The 100 ms timer's check of a looping piece: back to its loop start.
   void MusicLoopCheck();
   void StopWaves();
+  // The player's volumes (設定 menu), kept in the settings file: the marks
+  // and the devices follow the settings.
+  void ApplyVolumes();
+  void Volume_Click(bool music, int percent);
+  void Mute_Click(bool music);
 
   // --- screen modes (display/) ------------------------------------------------------
   void FullScreenLayout();

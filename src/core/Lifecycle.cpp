@@ -11,6 +11,7 @@ namespace tova {
 
 void Engine::Form_Load() {
   Midi = std::make_unique<clsMIDI>(pf.midi);
+  ApplyVolumes();
   DefaultFontCheck();
   pf.window.setSize(10520, 7700);
   pf.window.centre();

@@ -131,8 +131,10 @@ class FakeMidi : public MidiDevice {
     reply = it != replies.end() ? it->second.substr(0, static_cast<std::size_t>(replyLimit)) : std::string();
     return 0;
   }
+  void setVolume(int percent) override { volume = percent; }
   std::vector<std::string> sent;
   std::map<std::string, std::string> replies;
+  int volume = -1;  // the last volume set, -1 before any
 };
 
 struct WaveCall {
@@ -145,7 +147,9 @@ class FakeWaves : public WavePlayer {
     calls.push_back({path, flags});
     return !path.empty();
   }
+  void setVolume(int percent) override { volume = percent; }
   std::vector<WaveCall> calls;
+  int volume = -1;  // the last volume set, -1 before any
 };
 
 // Everything together. Needs a Qt GUI application (offscreen) for the fonts.
