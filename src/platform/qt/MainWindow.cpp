@@ -154,6 +154,7 @@ void MainWindow::detach() {
   timer2_.stop();
   engine_->Timer1.onChange = nullptr;
   engine_->Timer2.onChange = nullptr;
+  engine_->Form2.onChange = nullptr;
   for (auto& c : engineConnections_) disconnect(c);
   engineConnections_.clear();
   engine_->menus.setObserver(nullptr);
@@ -168,6 +169,38 @@ void MainWindow::detach() {
   engine_ = nullptr;
 }
 
+// The author's check window "チェック": a small modeless window with the
+// output surface and its four buttons, placed as designed (twips).
+void MainWindow::buildCheckWindow(Engine& engine) {
+  checkWindow_ = new QWidget(this, Qt::Window);
+  checkWindow_->setWindowTitle(QStringLiteral("チェック"));
+  auto px = [](double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); };
+  // The designed height would cut the lowest page button; the window grows to
+  // show it whole.
+  checkWindow_->setFixedSize(px(7890) - 2 * kFramePixels, px(5640 + 495 + 120));
+  checkWindow_->move(px(2520), px(2205));
+  if (auto* image = dynamic_cast<ImageSurface*>(engine.Picture21.get())) {
+    image->setBackColor(0xC8D0D4);  // the button face of the standard scheme
+    image->setForeColor(kBlack);
+    new SurfaceWidget(*image, *this, checkWindow_);
+  }
+  auto button = [&](const char16_t* caption, double left, double top, double width, std::function<void()> click) {
+    auto* b = new QPushButton(toQString(caption), checkWindow_);
+    b->setGeometry(px(left), px(top), px(width), px(495));
+    connect(b, &QPushButton::clicked, this, [this, click] {
+      if (engine_) engine_->dispatch(EventKind::Input, click);
+    });
+  };
+  button(u"1-100", 1200, 4680, 1815, [this] { engine_->Command2_Click(0); });
+  button(u"101-200", 1200, 5160, 1815, [this] { engine_->Command2_Click(1); });
+  button(u"201-300", 1200, 5640, 1815, [this] { engine_->Command2_Click(2); });
+  button(u"閉じる", 4320, 5160, 1935, [this] { engine_->Command1_Click(); });
+  engine.Form2.onChange = [this](bool shown) {
+    checkWindow_->setVisible(shown);
+    if (shown) checkWindow_->raise();
+  };
+}
+
 void MainWindow::attach(Engine& engine) {
   engine_ = &engine;
   setCaption(u"トヴァルネ");
@@ -180,6 +213,7 @@ void MainWindow::attach(Engine& engine) {
   engineConnections_.push_back(connect(check_, &QPushButton::clicked, this, [this] {
     engine_->dispatch(EventKind::Input, [this] { engine_->Command4_Click(); });
   }));
+  buildCheckWindow(engine);
 
   // Menus: the bar mirrors the model; the popup item stays out of the bar.
   for (auto& top : engine.menus.bar().children()) {

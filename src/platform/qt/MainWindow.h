@@ -99,6 +99,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   QAction* actionFor(MenuItem& item, QWidget* into);
   void mirror(MenuItem& item);
   void layoutClient();
+  void buildCheckWindow(Engine& engine);
   void layoutFullScreen();
   void syncSurfaces();
   void formMouseMove(QPointF clientPos, Qt::MouseButtons pressed, Qt::KeyboardModifiers modifiers);
@@ -109,6 +110,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   QWidget* client_ = nullptr;
   QWidget* screen_ = nullptr;
   QPushButton* check_ = nullptr;
+  QWidget* checkWindow_ = nullptr;
   std::map<MenuItem*, QAction*> actions_;
   // The popup menus, built at their first showing and kept with the window:
   // their actions stay in actions_ and are mirrored from the model.
