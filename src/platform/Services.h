@@ -22,8 +22,16 @@ class Clock {
   virtual std::uint32_t tick() = 0;
   // Return once tick() has reached `deadline` (wrap-aware). The real clock
   // sleeps in short slices, keeps the window painted and shows what was drawn.
+  //
+  // It may return earlier, and must do so soon (within about 50 ms of real
+  // time) once `interrupted` answers true: it asks after every round of
+  // window events it handles and at least every 50 ms while it sleeps. The
+  // engine then looks at what happened (Shift+Esc, a close, the quit item)
+  // and waits again if nothing ends it. `interrupted` never throws and never
+  // runs engine code, so it is safe inside any event loop.
   virtual void waitUntil(std::uint32_t deadline) = 0;
   void wait(std::uint32_t ms) { waitUntil(tick() + ms); }
+  std::function<bool()> interrupted;
 };
 
 // Held state of keys and mouse buttons at this moment, by Windows virtual key

@@ -351,7 +351,9 @@ TEST_F(Lifecycle, AFailingClosingHandlerDoesNotKeepTheProgramFromEnding) {
   EXPECT_TRUE(engine().ended());
   EXPECT_EQ(engine().exitCode(), 0);
   EXPECT_TRUE(pf().window.closed);
-  EXPECT_TRUE(pf().dialogs.shown.empty());
+  // The player is told, and the program ends all the same.
+  ASSERT_EQ(pf().dialogs.shown.size(), 1u);
+  EXPECT_NE(pf().dialogs.shown[0].text.find(u"Rech.dat"), std::u16string::npos);
 }
 
 TEST_F(Lifecycle, RunTimeErrorReportShowsTheFixedBoxAndEnds) {

@@ -45,6 +45,8 @@ class FluidSequencer : public MidiDevice, public MusicSource {
   int sendString(const std::string& command, std::string& reply, int replyLimit) override;
   // The failure code of a command for an alias that is not open.
   static constexpr int kNotOpenCode = 263;
+  // The failure code of a command the machine could not carry out.
+  static constexpr int kFailedCode = 257;
   // The audio thread: the next `frames` frames of interleaved 16-bit stereo.
   void render(std::int16_t* stereo, int frames) override;
 

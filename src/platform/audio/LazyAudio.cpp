@@ -1,6 +1,8 @@
 #include "platform/audio/LazyAudio.h"
 
 #include <cctype>
+#include <cstdio>
+#include <exception>
 
 namespace tova::audio {
 
@@ -42,17 +44,29 @@ bool needsOpenPiece(const std::string& command) {
 }
 }  // namespace
 
+// A failure inside the sound stack (a file that cannot be read, memory, the
+// device) fails the one command, as the sequencer's own errors do; it never
+// reaches the engine as an exception.
 int LazyMidi::sendString(const std::string& command, std::string& reply, int replyLimit) {
-  if (!audio_.started() && needsOpenPiece(command)) {
+  reply.clear();
+  if (!audio_.started() && needsOpenPiece(command)) return FluidSequencer::kNotOpenCode;
+  try {
+    return audio_.sequencer().sendString(command, reply, replyLimit);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tovalune: MIDI command failed: %s\n", e.what());
     reply.clear();
-    return FluidSequencer::kNotOpenCode;
+    return FluidSequencer::kFailedCode;
   }
-  return audio_.sequencer().sendString(command, reply, replyLimit);
 }
 
 bool LazyWaves::play(const std::string& path, unsigned flags) {
   if (!audio_.started() && path.empty()) return false;  // nothing plays that could be stopped
-  return audio_.waves().play(path, flags);
+  try {
+    return audio_.waves().play(path, flags);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tovalune: sound failed: %s\n", e.what());
+    return false;
+  }
 }
 
 }  // namespace tova::audio

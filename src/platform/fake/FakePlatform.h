@@ -21,6 +21,9 @@ class FakeClock : public Clock {
   void waitUntil(std::uint32_t deadline) override {
     ++waits;
     if (onWait) onWait(deadline);
+    // Something for the engine to look at comes back at once, before any
+    // time passes.
+    if (interrupted && interrupted()) return;
     if (static_cast<std::int32_t>(deadline - now) > 0) now = deadline;
   }
   std::uint32_t now = 1000000;
@@ -91,7 +94,10 @@ class FakeWindow : public WindowHost {
   int displayWidth() const override { return modeW ? modeW : desktopW; }
   int displayHeight() const override { return modeW ? modeH : desktopH; }
   int displayColorDepth() const override { return 24; }
-  void processEvents() override { ++eventsProcessed; }
+  void processEvents() override {
+    ++eventsProcessed;
+    if (onProcessEvents) onProcessEvents();
+  }
   void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
   void closeWindow() override { closed = true; }
   bool menuOpen() const override { return menuShown; }
@@ -108,6 +114,8 @@ class FakeWindow : public WindowHost {
   // What was asked of the window, in order ("full screen", "display 800x600" ...).
   std::vector<std::string> log;
   int eventsProcessed = 0;
+  // Stands for window events that arrive while the engine lets them in.
+  std::function<void()> onProcessEvents;
   std::vector<MenuItem*> popups;
   bool closed = false;
   bool menuShown = false;

@@ -251,7 +251,7 @@ QAction* MainWindow::actionFor(MenuItem& item, QWidget* into) {
     MenuItem* m = &item;
     connect(a, &QAction::triggered, this, [this, m, a] {
       a->setChecked(m->checked());  // the model decides about marks
-      if (m->onClick) engine_->dispatch(EventKind::Input, m->onClick);
+      engine_->MenuClick(*m);
     });
   }
   actions_[&item] = a;
@@ -483,7 +483,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   // Closing from outside runs the same closing handlers as the quit item; a
   // close during a step waits until the step is done.
   e->ignore();
-  engine_->dispatch(EventKind::Input, [this] { engine_->Form_Close(); });
+  engine_->dispatch(EventKind::Close, [this] { engine_->Form_Close(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -39,6 +39,7 @@ void QtClock::waitUntil(std::uint32_t deadline) {
   for (;;) {
     if (flush) flush();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (interrupted && interrupted()) return;  // the engine has something to look at
     auto left = static_cast<std::int32_t>(deadline - tick());
     if (left <= 0) return;
     // Short slices keep letters on time without spinning a core.
