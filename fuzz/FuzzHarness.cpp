@@ -134,6 +134,25 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static char* qtArgv[] = {name, nullptr};
   static QGuiApplication app(qtArgc, qtArgv);
 
+  // The harness works in its own folder: paths among the arguments (inputs,
+  // corpus folders, -artifact_prefix=...) are made absolute first.
+  static std::vector<std::string> absolute;
+  absolute.reserve(static_cast<std::size_t>(*argc));
+  for (int i = 1; i < *argc; ++i) {
+    std::string arg = (*argv)[i];
+    std::string flag;
+    if (arg.rfind('-', 0) == 0) {
+      const std::size_t eq = arg.find('=');
+      if (eq == std::string::npos) continue;
+      flag = arg.substr(0, eq + 1);
+      arg = arg.substr(eq + 1);
+      if (flag != "-artifact_prefix=" && flag != "-exact_artifact_path=" && flag != "-dict=") continue;
+    }
+    if (arg.empty() || arg[0] == '/') continue;
+    absolute.push_back(flag + fs::absolute(arg).string());
+    (*argv)[i] = absolute.back().data();
+  }
+
   Shared& s = shared();
   std::string tmpl = (fs::temp_directory_path() / "tova-fuzz-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) {
@@ -151,7 +170,5 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   s.platform = std::make_unique<tova::Platform>(tova::Platform{s.fake->clock, s.fake->keyboard, s.fake->dialogs,
                                                                s.fake->window, s.fake->fonts, *s.graphics,
                                                                s.fake->midi, s.fake->waves});
-  (void)argc;
-  (void)argv;
   return 0;
 }

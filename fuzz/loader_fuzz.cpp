@@ -6,7 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tova;
   static std::unique_ptr<Engine> engine = fuzz::makeEngine();
-  engine->st = EngineState{};
+  // What the loader reads back of an earlier load: the label table (a label
+  // seen before is a duplicate). Everything else it sets anew.
+  engine->st.LabelLine.fill(0);
   fuzz::resetPlatform();
   Text path = fuzz::writeDataFile("tovalune.dat", fuzz::bytesOf(data, size));
   Bounded<int32, 30> kstart;

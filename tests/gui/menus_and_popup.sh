@@ -109,7 +109,9 @@ click_caption() {
 }
 open_popup() {
   xdotool mousemove "$screen_x" "$screen_y" click 3
-  wait_menu_at "$((screen_x + 10))" "$((screen_y + 8))"
+  wait_menu_at "$((screen_x + 10))" "$((screen_y + 8))" && return 0
+  import -window root "$shots/menus_no_popup.png"
+  return 1
 }
 keys() {
   local k

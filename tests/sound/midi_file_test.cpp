@@ -87,7 +87,10 @@ TEST(MidiFile, WhatIsNotAPlayableMidiFileIsRefused) {
                                format3,
                                noDivision,
                                noTrack,
-                               std::string(200, '\xFF')};
+                               std::string(200, '\xFF'),
+                               // A chunk of nearly 4 GB before the data: skipping it must
+                               // not wrap round to standing still.
+                               std::string("RIFF\0\0\0\0RMIDjunk\xFF\xFF\xFF\xF7\0\0\0\0\0\0\0\0", 28)};
   for (const auto& bytes : cases) {
     std::string why;
     EXPECT_FALSE(MidiSong::parse(bytes, &why)) << bytes.size() << " bytes";

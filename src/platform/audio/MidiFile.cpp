@@ -148,7 +148,10 @@ std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
   // A RIFF MIDI file (.rmi) holds a standard one in its "data" chunk.
   if (b.size() >= 12 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "RMID") {
     std::size_t p = 12;
-    while (p + 8 <= b.size() && b.substr(p, 4) != "data") p += 8 + ((be(b, p + 4, 4) + 1) & ~1u);
+    // Chunks are padded to even lengths; the sum is taken in 64 bits, where a
+    // length near 4 GB cannot wrap round to a step of nothing.
+    while (p + 8 <= b.size() && b.substr(p, 4) != "data")
+      p += 8 + ((std::uint64_t{be(b, p + 4, 4)} + 1) & ~std::uint64_t{1});
     if (p + 8 > b.size()) return fail("RIFF file without a data chunk");
     b = b.substr(p + 8);
   }
