@@ -26,4 +26,8 @@ double leadingNumber(std::u16string_view text);
 // A number as text without a leading blank ("12", "-3", "0.5").
 std::u16string numberText(double v);
 
+// A number as printed on a surface: a blank in place of the sign of a
+// positive number, then the digits and one blank (" 7 ", "-3 ").
+std::u16string printedNumber(std::int32_t n);
+
 }  // namespace tova
