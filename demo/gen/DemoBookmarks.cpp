@@ -50,6 +50,7 @@ QImage drawScreen(bool second) {
   QRadialGradient glow(QPointF(kW - 50, kH - 50), 60);
   glow.setColorAt(0.0, QColor(255, 240, 190, 160));
   glow.setColorAt(1.0, QColor(255, 240, 190, 0));
+  p.setPen(Qt::NoPen);
   p.setBrush(glow);
   p.drawEllipse(QPointF(kW - 50, kH - 50), 60, 60);
   return img;

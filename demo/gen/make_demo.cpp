@@ -35,8 +35,11 @@
 
 namespace {
 
-constexpr int kW = 640;
-constexpr int kH = 480;
+// The backgrounds are made at the size of the text screen's drawing area
+// (the inside of Picture1's border), so they fill it without a strip at the
+// right or rows lost at the bottom.
+constexpr int kW = 693;
+constexpr int kH = 463;
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "tova_make_demo: %s\n", what.c_str());
@@ -372,8 +375,8 @@ QImage drawTown() {
 
   // Hill with the lighthouse.
   p.setBrush(QColor(20, 24, 34));
-  p.drawPolygon(QPolygon({QPoint(380, 300), QPoint(470, 150), QPoint(540, 138), QPoint(640, 170),
-                          QPoint(640, 300)}));
+  p.drawPolygon(QPolygon({QPoint(380, 300), QPoint(470, 150), QPoint(540, 138), QPoint(kW, 170),
+                          QPoint(kW, 300)}));
   p.setBrush(QColor(210, 210, 220));
   p.drawPolygon(QPolygon({QPoint(510, 146), QPoint(515, 92), QPoint(529, 92), QPoint(534, 146)}));
   p.setBrush(QColor(170, 40, 40));

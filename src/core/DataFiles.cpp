@@ -1,18 +1,11 @@
 #include "core/DataFiles.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
-#include "core/Errors.h"
 #include "core/TextCodec.h"
 
 namespace tova {
@@ -87,83 +80,6 @@ std::string resolvePath(std::u16string_view enginePath) {
   }
   if (!p.empty() && p.back() == u'/' && (path.empty() || path.back() != '/')) path += '/';
   return path;
-}
-
-bool fileExists(std::u16string_view enginePath) {
-  struct stat sb;
-  return ::stat(resolvePath(enginePath).c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
-}
-
-std::string readFileBytes(std::u16string_view enginePath) {
-  std::string path = resolvePath(enginePath);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    int e = errno;
-    if (e == EACCES) throw RuntimeError(err::PermissionDenied, path);
-    if (e == ENOTDIR) throw RuntimeError(err::PathNotFound, path);
-    if (e == ENOENT) {
-      fs::path parent = fs::path(path).parent_path();
-      std::error_code ec;
-      if (!parent.empty() && !fs::is_directory(parent, ec)) throw RuntimeError(err::PathNotFound, path);
-      throw RuntimeError(err::FileNotFound, path);
-    }
-    throw RuntimeError(err::PathAccess, path);
-  }
-  struct stat sb;
-  const bool known = ::fstat(fd, &sb) == 0;
-  if (known && S_ISDIR(sb.st_mode)) {
-    ::close(fd);
-    throw RuntimeError(err::PathAccess, path);
-  }
-  std::string bytes;
-  // One buffer of the file's size: a scenario is read whole at every start.
-  if (known && sb.st_size > 0) bytes.reserve(static_cast<std::size_t>(sb.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      throw RuntimeError(err::DeviceIo, path);
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
-}
-
-void writeFileAtomically(std::u16string_view enginePath, std::string_view bytes) {
-  std::string path = resolvePath(enginePath);
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EACCES || errno == EROFS) throw RuntimeError(err::PermissionDenied, path);
-    if (errno == ENOENT || errno == ENOTDIR) throw RuntimeError(err::PathNotFound, path);
-    throw RuntimeError(err::PathAccess, path);
-  }
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      throw RuntimeError(e == ENOSPC ? err::DiskFull : err::DeviceIo, path);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    throw RuntimeError(err::DeviceIo, path);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    throw RuntimeError(err::PathAccess, path);
-  }
 }
 
 std::u16string currentDirectory() {

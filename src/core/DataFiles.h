@@ -1,7 +1,20 @@
 #pragma once
 // Files of the data folder. Names in a scenario were written on Windows: "\"
 // separates folders and letter case does not matter, so "BG1.BMP" finds
-// "bg1.bmp". Files the reader writes are replaced atomically.
+// "bg1.bmp".
+//
+// Reading: only regular files are opened (a FIFO, a device or a folder would
+// block the reader or never end), each kind within a size of its own; a file
+// that fails either test counts as missing (error 53). The reader's own files
+// (read marks, bookmarks, endings) are never followed through a link.
+//
+// Writing: every file the reader writes goes through one atomic writer. The
+// bytes go to a temporary file made exclusively in the same folder under an
+// unpredictable name starting with kTempPrefix, are flushed to disk, and the
+// file is renamed over the old one; then the folder itself is flushed. The
+// target is never a link and never a read-only file: either is refused and the
+// old file stays. A crash at any moment leaves the old file or the new one.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,14 +26,47 @@ namespace tova {
 // with the unmatched rest as written.
 std::string resolvePath(std::u16string_view enginePath);
 
-// Whole file as bytes. Error 53 for a missing file, 76 for a missing folder,
-// 70 when it may not be read.
-std::string readFileBytes(std::u16string_view enginePath);
-bool fileExists(std::u16string_view enginePath);
+// What a file is read as: decides its size limit and whether a link to it is
+// followed.
+enum class FileKind {
+  Scenario,  // the scenario text
+  Picture,   // BMP or JPEG
+  Midi,      // a standard MIDI file
+  Wave,      // a wave sound, read whole into memory
+  Bookmark,  // the reader's own bookmark state and page images
+  Record,    // the reader's own records: read marks, endings
+  Any,       // other data of the folder
+};
+std::size_t sizeLimit(FileKind kind);
+// The reader's own files are not followed through a link, for reading either:
+// a link named like one is no file of the reader's.
+bool ownFile(FileKind kind);
 
-// Replace the file with `bytes`: written to a temporary file beside it, flushed
-// and renamed over it, so a crash or a full disk never leaves half a file.
+// Whole file as bytes, for a path as the engine writes it. Error 53 for a
+// file that is missing or fails the tests above, 76 for a missing folder, 70
+// when it may not be read, 57 when reading it fails.
+std::string readFileBytes(std::u16string_view enginePath, FileKind kind = FileKind::Any);
+// The same for a file-system path (the platform's sound and picture code).
+std::string readRegularFile(const std::string& path, FileKind kind);
+// True when the file would be read by readFileBytes (a regular file within the
+// kind's rules; the size is not looked at).
+bool fileExists(std::u16string_view enginePath, FileKind kind = FileKind::Any);
+
+// Replace the file with `bytes` through the atomic writer above. Errors: 70
+// permission denied (a read-only file or folder), 61 disk full, 57 device I/O
+// error, 75 path/file access error (the target is a link or not a regular
+// file), 76 path not found.
 void writeFileAtomically(std::u16string_view enginePath, std::string_view bytes);
+// The same for a file-system path.
+void writeFileAtomicallyTo(const std::string& path, std::string_view bytes);
+
+// Temporary files of the atomic writer start with this; a dot keeps them out
+// of a plain folder listing.
+inline constexpr std::string_view kTempPrefix = ".tovalune-tmp-";
+// Removes the temporary files a killed reader left in `folder` (a file-system
+// path). A temporary file another running reader is still writing is left
+// alone (the writer holds a lock on it). Returns how many were removed.
+int removeStaleTemporaryFiles(const std::string& folder);
 
 // The current directory as the engine writes paths (no trailing separator).
 std::u16string currentDirectory();

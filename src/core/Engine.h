@@ -13,6 +13,7 @@
 #include "core/Menus.h"
 #include "core/Settings.h"
 #include "core/Timers.h"
+#include "display/c_SetDisp.h"
 #include "platform/Services.h"
 #include "sound/clsMIDI.h"
 
@@ -37,6 +38,8 @@ class Engine {
   // The one MIDI player: made at the window start, released at the end (and
   // by the end command; MidiPlayer() makes it again when music is wanted).
   std::unique_ptr<clsMIDI> Midi;
+  // The display-mode object, made at the first mode switch (DispObject()).
+  std::unique_ptr<c_SetDisp> Disp;
   // The main window's hidden text field: the stopwatch readout of ":wd".
   Text Text1;
   // The player's preferences kept between runs (in memory only unless the
@@ -131,6 +134,11 @@ class Engine {
   void Cmd_c(Text& line, int16& tuzu, int16& goch);          // text colour
   void Cmd_b(Text& line, int16& tuzu, int16& goch);          // background colour
   void Cmd_o(Text& line, int16& tuzu, int16& goch);          // screen text effects
+  void Scatter(const Text& line);                            // ":om"
+  void Slide(const Text& line);                              // ":os"
+  void ColourFade(const Text& line);                         // ":og"
+  void Shake(const Text& line);                              // ":ot"
+  void Freeze(const Text& line);                             // ":oc"
   void Cmd_s(Text& line, int16& tuzu, int16& goch);          // text styles
   void Cmd_f(Text& line, int16& tuzu, int16& goch);          // font size
   void Cmd_j(Text& line, int16& tuzu, int16& goch);          // font face
@@ -252,10 +260,17 @@ class Engine {
   // The 100 ms timer's check of a looping piece: back to its loop start.
   void MusicLoopCheck();
   void StopWaves();
-  void RestoreDesktopFirstHalf();
+
+  // --- screen modes (display/) ------------------------------------------------------
+  void FullScreenLayout();
+  // The start on a desktop 640 pixels wide: full screen at once.
+  void StartOn640Desktop();
+  void TitleBar_toggle();
   // Shows or hides the desktop's task bar (full screen hides it).
   void TaskBar_show(bool shown);
+  void RestoreDesktopFirstHalf();
   void RestoreDesktopSecondHalf();
+  c_SetDisp& DispObject();
 
  private:
   void jumpBy(int32 d);
@@ -268,6 +283,9 @@ class Engine {
   void prepareRedraw();
   void redrawAfterPictureChange(int16& tuzu);
   bool resolveChoice();
+  void ChooseFullScreen(const char* item, int32 width, int32 height);
+  void CheckScreenMode(const char* item);
+  void PrepareModeRedraw();
 
  public:
   // Appends the line LineNo, as it now reads, to the branch log.

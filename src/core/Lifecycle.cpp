@@ -23,8 +23,9 @@ void Engine::Form_Load() {
   st.StepPace = 1;
   st.DesktopWidth = pf.window.desktopWidth();
   st.DesktopHeight = pf.window.desktopHeight();
-  // A desktop exactly 640 pixels wide starts in the 640 x 480 full-screen
-  // layout; that layout comes with the display modes.
+  // A desktop exactly 640 pixels wide (device pixels) is already the smallest
+  // full-screen size: the window starts in that layout.
+  if (st.DesktopWidth == 640) StartOn640Desktop();
 }
 
 void Engine::DefaultFontCheck() {
@@ -53,7 +54,7 @@ void Engine::Au_st2() {
   st.ShadowColor = 0;
   Text path = currentDirectory() + u"\\tova_data\\tovalune.dat";
 
-  std::string bytes = readFileBytes(path);
+  std::string bytes = readFileBytes(path, FileKind::Scenario);
   std::size_t eol = bytes.find_first_of("\r\n");
   st.LineBuffer = decodeCp932(bytes.substr(0, eol));
   if (st.LineBuffer != u"sn") return;  // not a scenario: the window stays empty
@@ -64,6 +65,8 @@ void Engine::Au_st2() {
   int32 chapters = 0;
   Text ps = path;
   MainLoad(ps, kstart, kname, chapters);
+  // What a killed reader left half written is of no use to anyone.
+  removeStaleTemporaryFiles(resolvePath(st.ScenarioDir));
   Load_Readcheck();
 
   st.PageStartLine(1) = 1;

@@ -39,7 +39,7 @@ int32 countLine(LineReader& in) {
 }  // namespace
 
 void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& Kname, int32& ii) {
-  LineReader in(splitLines(decodeCp932(readFileBytes(ps))));
+  LineReader in(splitLines(decodeCp932(readFileBytes(ps, FileKind::Scenario))));
   in.next();
   in.next();
   in.next();

@@ -1,10 +1,11 @@
 #include "core/Settings.h"
 
+#include "core/DataFiles.h"
+#include "core/Errors.h"
+
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -24,9 +25,15 @@ std::string Settings::defaultPath() {
 
 void Settings::load() {
   if (path_.empty()) return;
-  std::ifstream in(path_);
+  std::string text;
+  try {
+    text = readRegularFile(path_, FileKind::Record);
+  } catch (const RuntimeError&) {
+    return;  // no settings yet, or none readable: the defaults hold
+  }
+  std::istringstream in(text);
   std::string line;
-  while (in && std::getline(in, line)) {
+  while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     auto eq = line.find('=');
@@ -48,18 +55,12 @@ bool Settings::save() const {
   if (!makeFolders(path_)) return false;
   std::ostringstream out;
   for (const auto& [k, v] : values_) out << k << '=' << v << '\n';
-  // Written beside and renamed over, so a crash never leaves half a file.
-  std::string tmp = path_ + ".new";
-  {
-    std::ofstream f(tmp, std::ios::trunc);
-    f << out.str();
-    f.flush();
-    if (!f) {
-      std::remove(tmp.c_str());
-      return false;
-    }
+  try {
+    writeFileAtomicallyTo(path_, out.str());
+  } catch (const RuntimeError&) {
+    return false;
   }
-  return std::rename(tmp.c_str(), path_.c_str()) == 0;
+  return true;
 }
 
 std::optional<std::string> Settings::get(std::string_view key) const {

@@ -67,9 +67,9 @@ void Engine::Savefile_open() {
     st.SlotDateText(i) = u"　　　［日付］　--/--/--　　--:--:--";
     st.SlotPageText(i) = u"　　　［ページ数］　---";
     st.SlotNameText(i).clear();
-    if (fileExists(ps)) {
+    if (fileExists(ps, FileKind::Bookmark)) {
       try {
-        const BookmarkHeading h = parseBookmarkHeading(readFileBytes(ps));
+        const BookmarkHeading h = parseBookmarkHeading(readFileBytes(ps, FileKind::Bookmark));
         const BookmarkStamp& d = h.saved;
         st.SlotDateText(i) = u"　　　［日付］　" + twoDigits(d.year) + u"/" + twoDigits(d.month) + u"/" +
                              twoDigits(d.day) + u"　　" + twoDigits(d.hour) + u":" + twoDigits(d.minute) + u":" +
@@ -145,7 +145,7 @@ void Engine::saveSlot(int32 n, const Text& title, MsgIcon icon) {
 }
 
 void Engine::loadSlot(int32 n, bool confirm) {
-  if (!fileExists(slotPath(n, u".bmp"))) return;
+  if (!fileExists(slotPath(n, u".bmp"), FileKind::Bookmark)) return;
   // The slot is read whole first: a damaged one is refused with the engine
   // untouched, and the screen stays open.
   auto prepared = prepareBookmark(slotPath(n, u".dat"), n);

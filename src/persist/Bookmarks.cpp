@@ -89,7 +89,7 @@ std::unique_ptr<PreparedBookmark> Engine::prepareBookmark(const Text& ps, int32 
   auto pb = std::make_unique<PreparedBookmark>();
   try {
     try {
-      pb->record = parseBookmark(readFileBytes(ps));
+      pb->record = parseBookmark(readFileBytes(ps, FileKind::Bookmark));
       pb->pageImage = pf.graphics.loadPicture(resolvePath(withExtension(ps, u".bmp")));
       for (std::size_t i = 0; i < 10; ++i) {
         const Text& name = pb->record.pictureNames[i];

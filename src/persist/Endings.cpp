@@ -54,8 +54,8 @@ namespace {
 // A data folder without the record (a fresh one, or one whose record was
 // deleted) has reached no ending yet; the first recording creates the file.
 EndingGroups readEndings(const Text& path) {
-  if (!fileExists(path)) return {0, 0, 0};
-  return parseEndings(readFileBytes(path));
+  if (!fileExists(path, FileKind::Record)) return {0, 0, 0};
+  return parseEndings(readFileBytes(path, FileKind::Record));
 }
 }  // namespace
 
@@ -75,7 +75,7 @@ void Engine::Endcheck1() {
   st.Vars(16) = count == kEndingCount ? 1 : 0;
   int missing = 0;
   for (int i = 1; i <= 5; ++i)
-    if (!fileExists(st.ScenarioDir + u"save" + numberText(st.SlotBase + i) + u".bmp")) ++missing;
+    if (!fileExists(st.ScenarioDir + u"save" + numberText(st.SlotBase + i) + u".bmp", FileKind::Bookmark)) ++missing;
   if (missing == 5) st.Vars(19) = 1;
 }
 

@@ -11,8 +11,10 @@ constexpr std::size_t kMarkBytes = kMaxLines + 1;
 
 void Engine::Load_Readcheck() {
   const Text path = st.ScenarioDir + u"Rech.dat";
-  if (!fileExists(path)) return;
-  const std::string bytes = readFileBytes(path);
+  // A link named "Rech.dat" is no file of the reader's: it is neither read
+  // nor, at the next save, written through.
+  if (!fileExists(path, FileKind::Record)) return;
+  const std::string bytes = readFileBytes(path, FileKind::Record);
   // Lines past the end of a shorter file count as unread.
   for (std::size_t i = 0; i < kMarkBytes; ++i)
     st.ReadMarks(static_cast<long>(i)) = i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
@@ -23,7 +25,7 @@ void Engine::Save_Readcheck() {
   const Text path = st.ScenarioDir + u"Rech.dat";
   // The marks go at the start of the file; a longer file keeps its tail. The
   // file is replaced as a whole, so a crash never leaves it half written.
-  std::string bytes = fileExists(path) ? readFileBytes(path) : std::string();
+  std::string bytes = fileExists(path, FileKind::Record) ? readFileBytes(path, FileKind::Record) : std::string();
   if (bytes.size() < kMarkBytes) bytes.resize(kMarkBytes);
   for (std::size_t i = 0; i < kMarkBytes; ++i) bytes[i] = static_cast<char>(st.ReadMarks(static_cast<long>(i)));
   writeFileAtomically(path, bytes);

@@ -89,13 +89,25 @@ class WindowHost {
   virtual void centre() = 0;
   virtual void setWindowState(WindowState state) = 0;
   virtual WindowState windowState() const = 0;
+  // The caption bar as the engine wants it. The full-screen state never shows
+  // one; the normal window shows it when this is on.
   virtual void setTitleBar(bool shown) = 0;
+  virtual bool titleBar() const = 0;
   virtual void setBackColor(Colour c) = 0;
   virtual void setCheckButtonVisible(bool visible) = 0;
   virtual bool checkButtonVisible() const = 0;
-  // Desktop size in pixels.
+  // Desktop size in device pixels (what the monitor really has).
   virtual int desktopWidth() const = 0;
   virtual int desktopHeight() const = 0;
+  // Display modes. The desktop's own resolution is never changed: a mode
+  // other than the desktop's is a virtual screen of that many pixels, which
+  // the window in its full-screen state scales to the monitor. Asking for the
+  // desktop's own size ends the virtual screen. Returns 0 when done.
+  virtual int setDisplayMode(int width, int height) = 0;
+  // The screen in force, in pixels: the virtual screen, or the desktop.
+  virtual int displayWidth() const = 0;
+  virtual int displayHeight() const = 0;
+  virtual int displayColorDepth() const = 0;
   // Let pending window events be handled (paint and window-system events; the
   // player's input stays queued until the engine is idle).
   virtual void processEvents() = 0;

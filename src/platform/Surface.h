@@ -39,6 +39,10 @@ enum class RasterOp {
 using Colour = std::int32_t;
 inline constexpr Colour kWhite = 0xFFFFFF;
 inline constexpr Colour kBlack = 0;
+// System colours of the standard scheme: the window's own background in the
+// normal window (the active border colour) and in full screen (window text).
+inline constexpr Colour kActiveBorder = 0xC8D0D4;
+inline constexpr Colour kWindowText = kBlack;
 
 struct FontStyle {
   bool bold = false;

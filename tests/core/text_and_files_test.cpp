@@ -76,18 +76,12 @@ TEST(TextCodec, SplitsLinesAtEveryLineEnd) {
   }
 }
 
+using test::namesIn;
+using test::readRaw;
+
 class DataFilesTest : public ::testing::Test {
  protected:
   std::u16string path(const std::string& rest) { return fromUtf8(folder.root().string()) + fromUtf8(rest); }
-  std::string readRaw(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-  }
   test::DataFolder folder;
 };
 

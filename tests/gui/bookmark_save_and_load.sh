@@ -17,7 +17,7 @@ source "$(dirname "$0")/common.sh"
 
 dir=$(make_folder story sn "しおりの試験" "作者" 0 0 2 red.bmp blue.bmp 1 - - - - \
   ":df" ":dc1" ":ag19,3" ":hf2,はじめから,3,しおりから,1" ":dl" ":hf1,はじめから,1" \
-  ":dn" ":p1,0" "一頁目。@" ":p2,0" "二頁目。@" "三頁目の文です。" "まだ三頁目。@" "四頁目。@" ":e")
+  ":dn" ":@" ":dp" ":p1,0" "一頁目。@" ":p2,0" "二頁目。@" "三頁目の文です。" "まだ三頁目。@" "四頁目。@" ":e")
 convert -size 700x480 "xc:rgb(200,30,30)" "BMP3:$dir/tova_data/red.bmp"
 convert -size 700x480 "xc:rgb(30,40,200)" "BMP3:$dir/tova_data/blue.bmp"
 convert -size 705x472 "xc:rgb(20,120,40)" "BMP3:$dir/tova_data/siori.dat"
@@ -42,7 +42,7 @@ open_reader() {
 }
 key() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool key --window "$win" "$1"
+  xdotool key "$1"
   sleep 0.8
 }
 click_at() {
@@ -68,7 +68,7 @@ xdotool key --window "$box" Return 2>/dev/null || true
 sleep 1
 [ -s "$dir/tova_data/save2.dat" ] || fail "save2.dat was not written"
 [ -s "$dir/tova_data/save2.bmp" ] || fail "save2.bmp was not written"
-ls "$dir/tova_data" | grep -q tmp && fail "a temporary file was left: $(ls "$dir/tova_data")"
+ls -A "$dir/tova_data" | grep -q tmp && fail "a temporary file was left: $(ls -A "$dir/tova_data")"
 iconv -f CP932 -t UTF-8 "$dir/tova_data/save2.dat" | sed -n 2p | grep -q '三頁目の文です。' ||
   fail "the bookmark's excerpt is not page 3's first line"
 echo "saved: $(iconv -f CP932 -t UTF-8 "$dir/tova_data/save2.dat" | sed -n '1,2p;5p' | tr -d '\r' | paste -sd' ')"

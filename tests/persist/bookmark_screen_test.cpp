@@ -3,6 +3,7 @@
 // load screen of ":dl" at the title.
 #include <gtest/gtest.h>
 
+#include "core/DataFiles.h"
 #include "persist/BookmarkTestSupport.h"
 
 namespace tova::test {
@@ -107,7 +108,7 @@ TEST_F(BookmarkScreen, SaveAsksOnceAndWritesBothFiles) {
   EXPECT_TRUE(std::filesystem::exists(f.slot(7, ".dat")));
   // No file is left over beside them.
   for (const auto& e : std::filesystem::directory_iterator(f.folder.data()))
-    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_NE(e.path().filename().string().rfind(kTempPrefix, 0), 0u) << e.path();
 }
 
 TEST_F(BookmarkScreen, DigitKeysPickByHeldState) {

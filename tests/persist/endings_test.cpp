@@ -40,7 +40,9 @@ TEST_P(Endings, Record) {
     EXPECT_EQ(tuzu, 1);
   }
   EXPECT_EQ(r.engine->ended(), c.ends);
-  if (c.ends) EXPECT_EQ(r.pf.dialogs.shown.at(0).title, u"エラー発生！");
+  if (c.ends) {
+    EXPECT_EQ(r.pf.dialogs.shown.at(0).title, u"エラー発生！");
+  }
   const auto path = folder.data() / "ch.dat";
   if (c.fileAfter) EXPECT_EQ(readBytes(path), *c.fileAfter);
   else EXPECT_FALSE(std::filesystem::exists(path));

@@ -182,7 +182,7 @@ TEST_F(PictureFiles, MissingAndUndecodableFiles) {
   EXPECT_EQ(errorOf(write("text.bmp", "this is a text file, not a picture\r\n")), err::InvalidPicture);
   EXPECT_EQ(errorOf(write("empty.jpg", "")), err::InvalidPicture);
   EXPECT_EQ(errorOf(write("header.bmp", bitmap8().substr(0, 20))), err::InvalidPicture);
-  EXPECT_EQ(errorOf(folder.data().string()), err::PathAccess);  // a folder
+  EXPECT_EQ(errorOf(folder.data().string()), err::FileNotFound);  // a folder is no picture
 }
 
 TEST_F(PictureFiles, SavedBitmapLoadsBackPixelForPixel) {

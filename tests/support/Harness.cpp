@@ -39,6 +39,17 @@ void DataFolder::writePicture(const std::string& name, const QImage& image, cons
     throw std::runtime_error("cannot write picture " + name);
 }
 
+std::string readRaw(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> namesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
 std::vector<std::string> scenario(const std::vector<std::string>& body, const std::vector<std::string>& pictures,
                                   const std::vector<std::string>& midi, const std::vector<std::string>& waves) {
   std::vector<std::string> lines{"sn", "test", "test"};

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ class DataFolder {
  private:
   std::filesystem::path root_;
 };
+
+// A file's bytes as they are on disk; the names in a folder.
+std::string readRaw(const std::filesystem::path& p);
+std::set<std::string> namesIn(const std::filesystem::path& dir);
 
 // A scenario with the given picture names and body lines (UTF-8).
 std::vector<std::string> scenario(const std::vector<std::string>& body,

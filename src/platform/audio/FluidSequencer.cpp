@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "core/DataFiles.h"
+#include "core/Errors.h"
 #include "platform/audio/MidiFile.h"
 
 namespace tova::audio {
@@ -290,9 +291,14 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
       std::lock_guard<std::mutex> lock(s.mu);
       if (s.piece) return kAliasInUse;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) return kFileNotFound;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only a regular file of a MIDI file's size is read; anything else (a
+    // folder, a FIFO, a device, a file that cannot be read) is not there.
+    std::string bytes;
+    try {
+      bytes = readRegularFile(path, FileKind::Midi);
+    } catch (const RuntimeError&) {
+      return kFileNotFound;
+    }
     std::optional<MidiSong> song = MidiSong::parse(bytes);
     if (!song) return kBadFile;
     s.waitReady();

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include "core/DataFiles.h"
+#include "core/Errors.h"
+
 namespace tova::audio {
 
 namespace {
@@ -31,7 +34,15 @@ bool MixerWaves::play(const std::string& path, unsigned flags) {
   }
   if ((flags & snd::NoStop) && playing()) return false;
   stop();
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  // Read through the data folder's reader (regular files only, within a
+  // sound's size), then decoded from memory.
+  std::string bytes;
+  try {
+    bytes = readRegularFile(path, FileKind::Wave);
+  } catch (const RuntimeError&) {
+    return false;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!chunk) return false;
   const bool async = flags & snd::Async;
   const int loops = async && (flags & snd::Loop) ? -1 : 0;

@@ -71,14 +71,30 @@ class FakeWindow : public WindowHost {
   double widthTwips() const override { return widthTw; }
   double heightTwips() const override { return heightTw; }
   void centre() override { ++centred; }
-  void setWindowState(WindowState s) override { state = s; }
+  void setWindowState(WindowState s) override {
+    state = s;
+    log.push_back(s == WindowState::Maximized ? "full screen" : "normal");
+  }
   WindowState windowState() const override { return state; }
-  void setTitleBar(bool shown) override { titleBar = shown; }
+  void setTitleBar(bool shown) override {
+    titleBarShown = shown;
+    log.push_back(shown ? "title bar on" : "title bar off");
+  }
+  bool titleBar() const override { return titleBarShown; }
   void setBackColor(Colour c) override { backColor = c; }
   void setCheckButtonVisible(bool v) override { checkVisible = v; }
   bool checkButtonVisible() const override { return checkVisible; }
   int desktopWidth() const override { return desktopW; }
   int desktopHeight() const override { return desktopH; }
+  int setDisplayMode(int w, int h) override {
+    log.push_back("display " + std::to_string(w) + "x" + std::to_string(h));
+    modeW = w == desktopW && h == desktopH ? 0 : w;
+    modeH = modeW ? h : 0;
+    return 0;
+  }
+  int displayWidth() const override { return modeW ? modeW : desktopW; }
+  int displayHeight() const override { return modeW ? modeH : desktopH; }
+  int displayColorDepth() const override { return 24; }
   void processEvents() override { ++eventsProcessed; }
   void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
   void closeWindow() override { closed = true; }
@@ -87,10 +103,13 @@ class FakeWindow : public WindowHost {
   double widthTw = 0, heightTw = 0;
   int centred = 0;
   WindowState state = WindowState::Normal;
-  bool titleBar = true;
+  bool titleBarShown = true;
   Colour backColor = 0;
   bool checkVisible = false;  // designed hidden, like the window's
   int desktopW = 1024, desktopH = 768;
+  int modeW = 0, modeH = 0;  // the virtual screen in force; 0: none
+  // What was asked of the window, in order ("full screen", "display 800x600" ...).
+  std::vector<std::string> log;
   int eventsProcessed = 0;
   std::vector<MenuItem*> popups;
   bool closed = false;

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "platform/qt/KeyMap.h"
+#include "platform/qt/ScreenView.h"
 
 namespace tova::qtp {
 
@@ -69,9 +70,7 @@ class SurfaceWidget : public QWidget {
     surface_.repaintNow = nullptr;
   }
   void sync() {
-    setGeometry(static_cast<int>(std::lround(surface_.left() / kTwipsPerPixel)),
-                static_cast<int>(std::lround(surface_.top() / kTwipsPerPixel)), surface_.outerPixelWidth(),
-                surface_.outerPixelHeight());
+    setGeometry(window_.placeOf(surface_));
     setVisible(surface_.visible());
   }
   ImageSurface& surface() { return surface_; }
@@ -79,30 +78,12 @@ class SurfaceWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    int inset = surface_.border() ? 2 : 0;
-    p.fillRect(rect(), QColor(toQRgb(surface_.backColor())));
-    p.drawImage(inset, inset, surface_.shown());
-    if (inset) {
-      // The sunken single-line border of the window's surfaces.
-      QRect r = rect().adjusted(0, 0, -1, -1);
-      p.setPen(QColor(128, 128, 128));
-      p.drawLine(r.topLeft(), r.topRight());
-      p.drawLine(r.topLeft(), r.bottomLeft());
-      p.setPen(QColor(255, 255, 255));
-      p.drawLine(r.bottomLeft(), r.bottomRight());
-      p.drawLine(r.topRight(), r.bottomRight());
-      r.adjust(1, 1, -1, -1);
-      p.setPen(QColor(64, 64, 64));
-      p.drawLine(r.topLeft(), r.topRight());
-      p.drawLine(r.topLeft(), r.bottomLeft());
-      p.setPen(QColor(212, 208, 200));
-      p.drawLine(r.bottomLeft(), r.bottomRight());
-      p.drawLine(r.topRight(), r.bottomRight());
-    }
+    paintSurface(p, surface_, QRectF(rect()), !window_.view().sharp());
   }
+  // The mouse position in the surface's scale, as at scale 1: whole story
+  // pixels from the surface's drawing area.
   QPointF scaled(QPointF pos) const {
-    const int inset = surface_.border() ? 2 : 0;
-    return {surface_.fromPixels(pos.x() - inset), surface_.fromPixels(pos.y() - inset)};
+    return surfacePoint(window_.view(), devicePixelRatioF(), surface_, mapTo(parentWidget(), pos));
   }
   void mousePressEvent(QMouseEvent* e) override {
     Engine* eng = window_.engine();
@@ -158,7 +139,7 @@ MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
   check_->setGeometry(0, 0, 49, 25);
   setCheckButtonVisible(false);  // the author's button is designed hidden
   qApp->installEventFilter(this);
-  setBackColor(0x00C8D0D4);  // the active-border colour of the standard scheme
+  setBackColor(kActiveBorder);
 }
 
 MainWindow::~MainWindow() {
@@ -234,6 +215,13 @@ void MainWindow::mirror(MenuItem& item) {
   a->setEnabled(item.enabled());
   if (item.checked() && !a->isCheckable()) a->setCheckable(true);
   a->setChecked(item.checked());
+  if (engine_ && item.parent() == &engine_->menus.bar()) {
+    // A bar whose items are all hidden is not shown at all (full screen).
+    bool any = false;
+    for (auto& top : engine_->menus.bar().children())
+      if (top.get() != &engine_->menus.popup() && top->visible()) any = true;
+    if (menuBar()->isVisible() != any && isVisible()) menuBar()->setVisible(any);
+  }
 }
 
 void MainWindow::setCaption(const std::u16string& caption) { setWindowTitle(toQString(caption)); }
@@ -244,15 +232,64 @@ void MainWindow::setSize(double widthTwips, double heightTwips) {
   layoutClient();
 }
 
-void MainWindow::layoutClient() {
-  int outerW = static_cast<int>(std::lround(widthTwips_ / kTwipsPerPixel));
-  int outerH = static_cast<int>(std::lround(heightTwips_ / kTwipsPerPixel));
-  int clientW = std::max(1, outerW - 2 * kFramePixels);
-  int clientH = std::max(1, outerH - 2 * kFramePixels - kCaptionPixels - kMenuPixels);
-  client_->setFixedSize(clientW, clientH);
-  int menuH = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
-  setFixedSize(clientW, clientH + menuH);
+double MainWindow::dpr() const { return devicePixelRatioF(); }
+
+void MainWindow::setZoom(int zoom) {
+  if (zoom < 1 || zoom > 3) {
+    // The designed window with its frame, 701 x 513 story pixels, against
+    // the screen's available area in device pixels.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    zoom = display::startZoom(static_cast<int>(avail.width() * ratio), static_cast<int>(avail.height() * ratio), 701, 513);
+  }
+  zoom_ = zoom;
+  layoutClient();
 }
+
+void MainWindow::layoutClient() {
+  if (state_ == WindowState::Maximized) return layoutFullScreen();
+  const int outerW = static_cast<int>(std::lround(widthTwips_ / kTwipsPerPixel));
+  const int outerH = static_cast<int>(std::lround(heightTwips_ / kTwipsPerPixel));
+  const int clientW = std::max(1, outerW - 2 * kFramePixels);
+  const int clientH = std::max(1, outerH - 2 * kFramePixels - kCaptionPixels - kMenuPixels);
+  // The story's client area at the zoom, in whole device pixels; the menu bar
+  // keeps the desktop's own size.
+  view_ = display::View{static_cast<double>(zoom_), 0, 0};
+  const QSize logical(static_cast<int>(std::ceil(clientW * zoom_ / dpr())), static_cast<int>(std::ceil(clientH * zoom_ / dpr())));
+  client_->setFixedSize(logical);
+  const int menuH = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
+  setFixedSize(logical.width(), logical.height() + menuH);
+  syncSurfaces();
+}
+
+void MainWindow::layoutFullScreen() {
+  // The virtual screen (or the desktop itself) scaled to the monitor. The view
+  // is fixed to the monitor, not to the client area, so the menu bar lies over
+  // the top rows when it shows instead of pushing the picture down.
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const double ratio = dpr();
+  const QSize monitor(static_cast<int>(std::lround(screen->geometry().width() * ratio)),
+                      static_cast<int>(std::lround(screen->geometry().height() * ratio)));
+  display::View v = display::fitToMonitor(displayWidth(), displayHeight(), monitor.width(), monitor.height());
+  const QPoint clientAt = client_->mapTo(this, QPoint(0, 0));
+  v.left -= clientAt.x() * ratio;
+  v.top -= clientAt.y() * ratio;
+  view_ = v;
+  syncSurfaces();
+}
+
+void MainWindow::syncSurfaces() {
+  for (auto& [name, w] : surfaces_) {
+    w->sync();
+    w->update();
+  }
+}
+
+QRect MainWindow::placeOf(const ImageSurface& s) const { return logicalRect(view_, devicePixelRatioF(), storyRectOf(s)); }
+
+QPoint MainWindow::storyPointOf(QPointF clientPos) const { return storyPoint(view_, devicePixelRatioF(), clientPos); }
 
 void MainWindow::centre() {
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -263,21 +300,43 @@ void MainWindow::centre() {
 }
 
 void MainWindow::setWindowState(WindowState state) {
-  state_ = state;
+  if (state == state_) return;
   if (state == WindowState::Maximized) {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    normalPos_ = pos();
+    hasNormalPos_ = true;
+    state_ = state;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    client_->setMinimumSize(0, 0);
+    client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Without a window manager the full-screen request alone leaves the
+    // window small: cover the monitor first.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) setGeometry(screen->geometry());
     showFullScreen();
+    layoutFullScreen();
   } else {
+    state_ = state;
+    Qt::WindowFlags f = windowFlags();
+    if (f.testFlag(Qt::FramelessWindowHint) == titleBar_) {
+      f.setFlag(Qt::FramelessWindowHint, !titleBar_);
+      setWindowFlags(f);
+    }
     showNormal();
     layoutClient();
+    if (hasNormalPos_) move(normalPos_);  // back where it was
   }
 }
 
 void MainWindow::setTitleBar(bool shown) {
+  // Only the normal window has a frame to change; the full-screen state shows
+  // none, and the frame is set when the window becomes normal again.
+  titleBar_ = shown;
+  if (state_ == WindowState::Maximized) return;
   Qt::WindowFlags f = windowFlags();
+  if (f.testFlag(Qt::FramelessWindowHint) == !shown) return;
   f.setFlag(Qt::FramelessWindowHint, !shown);
-  bool wasVisible = isVisible();
+  const bool wasVisible = isVisible();
   setWindowFlags(f);
   if (wasVisible) show();
 }
@@ -293,13 +352,28 @@ void MainWindow::setCheckButtonVisible(bool visible) {
   check_->setVisible(visible);
 }
 
+// The desktop in device pixels, whatever ratio the platform applies.
 int MainWindow::desktopWidth() const {
   QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().width() : 0;
+  return s ? static_cast<int>(std::lround(s->geometry().width() * s->devicePixelRatio())) : 0;
 }
 int MainWindow::desktopHeight() const {
   QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().height() : 0;
+  return s ? static_cast<int>(std::lround(s->geometry().height() * s->devicePixelRatio())) : 0;
+}
+
+int MainWindow::setDisplayMode(int width, int height) {
+  const bool desktop = width == desktopWidth() && height == desktopHeight();
+  modeWidth_ = desktop ? 0 : width;
+  modeHeight_ = desktop ? 0 : height;
+  if (state_ == WindowState::Maximized) layoutFullScreen();
+  return 0;
+}
+int MainWindow::displayWidth() const { return modeWidth_ > 0 ? modeWidth_ : desktopWidth(); }
+int MainWindow::displayHeight() const { return modeHeight_ > 0 ? modeHeight_ : desktopHeight(); }
+int MainWindow::displayColorDepth() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->depth() : 24;
 }
 
 void MainWindow::processEvents() {
@@ -353,7 +427,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!(event->type() == QEvent::KeyRelease && k->isAutoRepeat()))
       keyboard_.set(virtualKeyOf(*k), event->type() == QEvent::KeyPress);
   }
-  if (watched == client_ && event->type() == QEvent::MouseMove) mouseMoveEvent(static_cast<QMouseEvent*>(event));
+  if (watched == client_ && event->type() == QEvent::MouseMove) {
+    formMouseMove(static_cast<QMouseEvent*>(event));
+    return true;  // handled here; it is not passed on to the window
+  }
+  // The menu bar coming or going in full screen moves the client area: the
+  // picture stays where it is on the monitor.
+  if (watched == client_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+      state_ == WindowState::Maximized)
+    layoutFullScreen();
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -371,13 +453,21 @@ void MainWindow::surfaceKey(QKeyEvent* e) {
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* e) {
+  // Over the window itself (outside the client area): as over its background.
+  QMouseEvent at(e->type(), client_->mapFrom(this, e->position()), e->globalPosition(), e->button(), e->buttons(),
+                 e->modifiers());
+  formMouseMove(&at);
+}
+
+void MainWindow::formMouseMove(QMouseEvent* e) {
   if (!engine_) return;
-  QPointF at = e->position();
-  int buttons = buttonsOf(e->buttons());
-  int shift = shiftState(e->modifiers());
-  engine_->dispatch(EventKind::Input, [this, buttons, shift, at] {
-    engine_->Form_MouseMove(buttons, shift, static_cast<float>(at.x() * kTwipsPerPixel), static_cast<float>(at.y() * kTwipsPerPixel));
-  });
+  // In twips of the story's screen; above it (the bar over the picture in
+  // full screen) the values are negative.
+  const QPoint at = storyPointOf(e->position());
+  const float x = static_cast<float>(at.x() * kTwipsPerPixel), y = static_cast<float>(at.y() * kTwipsPerPixel);
+  const int buttons = buttonsOf(e->buttons());
+  const int shift = shiftState(e->modifiers());
+  engine_->dispatch(EventKind::Input, [this, buttons, shift, x, y] { engine_->Form_MouseMove(buttons, shift, x, y); });
 }
 
 }  // namespace tova::qtp

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/Engine.h"
+#include "display/Scaling.h"
 #include "platform/Services.h"
 #include "platform/qt/ImageSurface.h"
 #include "platform/qt/QtServices.h"
@@ -30,6 +31,10 @@ class MainWindow : public QMainWindow, public WindowHost {
   void attach(Engine& engine);
   // Repaints at once every surface whose picture changed.
   void flush();
+  // The zoom of the normal window: 1, 2 or 3 device pixels per story pixel;
+  // 0 chooses it from the screen's available area. Before the window start.
+  void setZoom(int zoom);
+  int zoom() const { return zoom_; }
 
   // WindowHost
   void setCaption(const std::u16string& caption) override;
@@ -40,17 +45,28 @@ class MainWindow : public QMainWindow, public WindowHost {
   void setWindowState(WindowState state) override;
   WindowState windowState() const override { return state_; }
   void setTitleBar(bool shown) override;
+  bool titleBar() const override { return titleBar_; }
   void setBackColor(Colour c) override;
   void setCheckButtonVisible(bool visible) override;
   bool checkButtonVisible() const override { return checkVisible_; }
   int desktopWidth() const override;
   int desktopHeight() const override;
+  int setDisplayMode(int width, int height) override;
+  int displayWidth() const override;
+  int displayHeight() const override;
+  int displayColorDepth() const override;
   void processEvents() override;
   void showPopupMenu(MenuItem& menu) override;
   void closeWindow() override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
   Engine* engine() { return engine_; }
+  // How the story's screen is shown now (device pixels of the client area).
+  const display::View& view() const { return view_; }
+  // Where a surface goes in the client area, and the story pixel under a
+  // logical position of the client area.
+  QRect placeOf(const ImageSurface& s) const;
+  QPoint storyPointOf(QPointF clientPos) const;
   void surfaceKey(QKeyEvent* e);
 
  protected:
@@ -63,6 +79,10 @@ class MainWindow : public QMainWindow, public WindowHost {
   QAction* actionFor(MenuItem& item, QWidget* into);
   void mirror(MenuItem& item);
   void layoutClient();
+  void layoutFullScreen();
+  void syncSurfaces();
+  void formMouseMove(QMouseEvent* e);
+  double dpr() const;
 
   QtKeyboard& keyboard_;
   Engine* engine_ = nullptr;
@@ -74,6 +94,12 @@ class MainWindow : public QMainWindow, public WindowHost {
   QTimer timer1_, timer2_;
   double widthTwips_ = 0, heightTwips_ = 0;
   WindowState state_ = WindowState::Normal;
+  int zoom_ = 1;
+  display::View view_;
+  int modeWidth_ = 0, modeHeight_ = 0;  // the virtual screen; 0: the desktop's own
+  bool titleBar_ = true;
+  QPoint normalPos_;
+  bool hasNormalPos_ = false;
   bool checkVisible_ = true;
   bool closing_ = false;
 };

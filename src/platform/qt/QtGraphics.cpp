@@ -1,9 +1,8 @@
 #include "platform/qt/QtGraphics.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include "core/DataFiles.h"
 #include "core/Errors.h"
@@ -19,14 +18,16 @@ std::unique_ptr<Surface> QtGraphics::createSurface(const std::string& name) {
 }
 
 PicturePtr QtGraphics::loadPicture(const std::string& path) {
-  QString file = QString::fromStdString(path);
-  QFileInfo info(file);
-  if (!info.exists()) throw RuntimeError(err::FileNotFound, path);
-  if (!info.isFile()) throw RuntimeError(err::PathAccess, path);
-  if (!info.isReadable()) throw RuntimeError(err::PermissionDenied, path);
+  // Read through the data folder's reader (regular files only, within a
+  // picture's size), then decoded from memory: the decoder never opens the
+  // file itself, so a FIFO or a device named as a picture cannot block it.
+  const std::string bytes = readRegularFile(path, FileKind::Picture);
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
   // Pictures are recognised by their content: a JPEG stored as ".dat" or a
   // bitmap named ".jpg" both load.
-  QImageReader reader(file);
+  QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
   QImage image = reader.read();
@@ -37,18 +38,13 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
 void QtGraphics::savePicture(const PicturePtr& picture, const std::string& path) {
   if (!picture) throw RuntimeError(err::InvalidPicture, path);
   QImage image = imageOf(*picture).convertToFormat(QImage::Format_RGB888);
-  // Written beside the old file and renamed over it, so a crash never leaves
-  // half a bookmark picture.
-  QSaveFile file(QString::fromStdString(path));
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) {
-    QImageWriter writer(&file, "bmp");
-    ok = writer.write(image) && file.commit();
-  }
-  if (!ok) {
-    QFileInfo dir(QFileInfo(QString::fromStdString(path)).absolutePath());
-    throw RuntimeError(dir.exists() ? err::PermissionDenied : err::PathNotFound, path);
-  }
+  // Encoded here, written by the reader's one atomic writer.
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
+  if (!writer.write(image)) throw RuntimeError(err::InvalidPicture, path + ": " + writer.errorString().toStdString());
+  writeFileAtomicallyTo(path, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
 }
 
 PicturePtr QtGraphics::storedPicture(const std::string& name) {

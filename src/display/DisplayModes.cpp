@@ -1,0 +1,127 @@
+// The screen modes: the normal window and the three full-screen sizes of the
+// submenu "全画面化", the full-screen layout, the start on a 640-pixel desktop,
+// the menus at the top edge in full screen and the desktop restore at closing.
+#include "core/Engine.h"
+
+namespace tova {
+
+namespace {
+constexpr const char* kScreenModeItems[] = {"NomalGamen", "Zengamen640480", "Zengamen800600", "Zengamen1024768"};
+constexpr double kTwipsPerPixel = 15;
+// The surfaces' top in every full-screen mode before the layout centres them.
+constexpr double kFullScreenTop = 50;
+}  // namespace
+
+c_SetDisp& Engine::DispObject() {
+  if (!Disp) Disp = std::make_unique<c_SetDisp>(pf.window);
+  return *Disp;
+}
+
+void Engine::CheckScreenMode(const char* item) {
+  for (const char* name : kScreenModeItems)
+    menus[name].setChecked(std::string_view(name) == item);
+}
+
+void Engine::PrepareModeRedraw() {
+  // The next step redraws the current page up to where the reader stands.
+  st.ReplayMode = 1;
+  st.PageStartLine(st.PageNo + 1) = st.LineNo;
+  st.ReplayPage = st.PageNo;
+}
+
+void Engine::ChooseFullScreen(const char* item, int32 width, int32 height) {
+  if (st.ReplayMode == 1 || menus[item].checked()) return;
+  PrepareModeRedraw();
+  DispObject().SetDisplayMode(width, height, 0);
+  if (menus["NomalGamen"].checked()) TitleBar_toggle();  // between full-screen sizes it stays off
+  CheckScreenMode(item);
+  const bool smallest = width == 640;
+  st.LetterNarrowing = smallest ? 2 : 0;
+  st.TextLeft = smallest ? 25 : 0;
+  for (Surface* s : {Picture1.get(), Picture5.get()}) s->move(s->left(), kFullScreenTop, s->width(), s->height());
+  FullScreenLayout();
+}
+
+void Engine::Zengamen640480_Click() { ChooseFullScreen("Zengamen640480", 640, 480); }
+void Engine::Zengamen800600_Click() { ChooseFullScreen("Zengamen800600", 800, 600); }
+void Engine::Zengamen1024768_Click() { ChooseFullScreen("Zengamen1024768", 1024, 768); }
+
+void Engine::FullScreenLayout() {
+  for (const char* item : kTopMenuItems) menus[item].setVisible(false);
+  const double screenW = pf.window.displayWidth() * kTwipsPerPixel;
+  const double screenH = pf.window.displayHeight() * kTwipsPerPixel;
+  Picture1->setBorder(false);
+  Picture5->setBorder(false);
+  const double left = (screenW - Picture1->width()) / 2;
+  // On a 640-pixel screen the tops stay where they are (the picture is as
+  // high as the screen allows).
+  const bool wider = pf.window.displayWidth() > 640;
+  const double top = (screenH - Picture1->height()) / 3;
+  for (Surface* s : {Picture1.get(), Picture5.get()})
+    s->move(left, wider ? top : s->top(), s->width(), s->height());
+  pf.window.setBackColor(kWindowText);
+  TaskBar_show(false);
+  pf.window.setWindowState(WindowState::Maximized);
+  Main_1();
+}
+
+void Engine::NomalGamen_Click() {
+  if (st.ReplayMode == 1 || menus["NomalGamen"].checked()) return;
+  PrepareModeRedraw();
+  for (Surface* s : {Picture1.get(), Picture5.get()}) {
+    s->setBorder(true);
+    s->move(0, 0, s->width(), s->height());
+  }
+  pf.window.setBackColor(kActiveBorder);
+  TaskBar_show(true);
+  TitleBar_toggle();
+  pf.window.setWindowState(WindowState::Normal);
+  DispObject().SetDisplayMode(st.DesktopWidth, st.DesktopHeight, 0);
+  pf.window.setSize(10520, 7700);
+  st.LetterNarrowing = 0;
+  st.TextLeft = 0;
+  CheckScreenMode("NomalGamen");
+  // The six menus hidden by the full-screen layout are showing: the player
+  // has just used them.
+  Main_1();
+}
+
+void Engine::StartOn640Desktop() {
+  // No display change: the desktop itself is the 640 x 480 screen.
+  st.LetterNarrowing = 2;
+  st.TextLeft = 25;
+  for (Surface* s : {Picture1.get(), Picture5.get()}) s->move(s->left(), 0, s->width(), s->height());
+  TitleBar_toggle();
+  FullScreenLayout();
+  menus["NomalGamen"].setEnabled(false);
+  CheckScreenMode("Zengamen640480");
+  // The layout's step found no story yet; it must not hold back the first
+  // step of the scenario start, a few milliseconds later, in its 32 ms gate.
+  st.LastTick = 0;
+}
+
+void Engine::Form_MouseMove(int, int, float x, float y) {
+  st.MouseX = x;
+  st.MouseY = y;
+  if (pf.window.windowState() != WindowState::Maximized) return;
+  // The top edge of the monitor brings the menus; anywhere lower takes them
+  // away again. Above the story's screen (a black bar) counts as the edge.
+  if (y <= 15) {
+    for (const char* item : kTopMenuItems) menus[item].setVisible(true);
+  } else if (menus["Siorin"].visible()) {
+    for (const char* item : kTopMenuItems) menus[item].setVisible(false);
+  }
+}
+
+void Engine::RestoreDesktopFirstHalf() {
+  TaskBar_show(true);
+  Disp.reset();
+}
+
+void Engine::RestoreDesktopSecondHalf() {
+  TaskBar_show(true);
+  Disp.reset();
+  if (st.DesktopWidth != pf.window.displayWidth()) DispObject().SetDisplayMode(st.DesktopWidth, st.DesktopHeight, 0);
+}
+
+}  // namespace tova
