@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "core/Engine.h"
+#include "display/Scaling.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/StoredPictures.h"
 
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
   engine.settings = tova::Settings(tova::Settings::defaultPath());
   engine.settings.load();
   pf.window.attach(engine);
+  // The window zoom: TOVALUNE_ZOOM or the setting "zoom" forces 1, 2 or 3;
+  // otherwise it follows the screen.
+  int zoom = tova::display::parseZoom(std::getenv("TOVALUNE_ZOOM"));
+  if (zoom == 0) zoom = engine.settings.getInt("zoom", 0, 0, 3);
+  pf.window.setZoom(zoom);
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
 
   engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });
