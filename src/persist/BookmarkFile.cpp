@@ -142,23 +142,18 @@ double number(const Field& f, const char* what) {
   }
 }
 
-int32 readInt32(FieldReader& in, const char* what) {
+// A whole number of the field's width, rounded as the original runtime did.
+template <typename Int, Int (*Round)(double)>
+Int readWhole(FieldReader& in, const char* what) {
   const Field f = in.next(what);
   try {
-    return roundToInt32(number(f, what));
+    return Round(number(f, what));
   } catch (const RuntimeError&) {
     fault(what, f, "is out of range");
   }
 }
-
-int16 readInt16(FieldReader& in, const char* what) {
-  const Field f = in.next(what);
-  try {
-    return roundToInt16(number(f, what));
-  } catch (const RuntimeError&) {
-    fault(what, f, "is out of range");
-  }
-}
+int32 readInt32(FieldReader& in, const char* what) { return readWhole<int32, roundToInt32>(in, what); }
+int16 readInt16(FieldReader& in, const char* what) { return readWhole<int16, roundToInt16>(in, what); }
 
 int32 readRanged(FieldReader& in, const char* what, long low, long high) {
   const int32 v = readInt32(in, what);

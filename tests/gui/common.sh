@@ -1,6 +1,11 @@
 # Shared by the end-to-end tests: a work folder removed at the end, an Xvfb of
 # their own on a free display, the reader started in a data folder under a
-# time limit, and a few measures of screenshots. Sourced after $bin is set.
+# time limit, and a few measures of screenshots. Sourced after $bin is set;
+# screenshots go to <build>/Testing/.
+build_dir=$(dirname "$bin")
+shots="$build_dir/Testing"
+mkdir -p "$shots"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/tova-e2e-XXXXXX")
 pids=()
 cleanup() {

@@ -13,9 +13,6 @@
 set -euo pipefail
 
 bin=$(readlink -f "$1")
-build_dir=$(dirname "$bin")
-shots="$build_dir/Testing"
-mkdir -p "$shots"
 
 source "$(dirname "$0")/common.sh"
 
