@@ -65,7 +65,9 @@ void BM_PresentFrame(benchmark::State& state) {
   }
   state.counters["scale"] = view.scale;
 }
-BENCHMARK(BM_PresentFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// Qt spreads a scaled drawing over its thread pool: the CPU time counts every
+// thread of the process.
+BENCHMARK(BM_PresentFrame)->DenseRange(0, 3)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The real clock, noting how late every wait comes back: measured from the
 // last tick the engine read before it, on the fine clock. Ticks are whole

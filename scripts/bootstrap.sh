@@ -11,6 +11,8 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   # window, drawing, pictures
   qt6-base-dev qt6-image-formats-plugins libgl-dev
+  # the toolkit's own Japanese texts for the buttons of message boxes
+  qt6-translations-l10n
   # music and sound
   libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libsdl2-dev libsdl2-mixer-dev
   # the faces the stories name, and their stand-ins

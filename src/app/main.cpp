@@ -1,14 +1,20 @@
-// tovalune: started without arguments in the folder that holds tova_data/.
+// tovalune [FOLDER]: started without arguments in the folder that holds
+// tova_data/, or given that folder (or tova_data itself).
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <unistd.h>
 
 #include "app/Options.h"
+#include "app/TextOutputs.h"
 #include "core/Engine.h"
 #include "display/Scaling.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtServices.h"
 #include "platform/qt/StoredPictures.h"
 
 int main(int argc, char** argv) {
@@ -20,13 +26,32 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(TOVALUNE_VERSION));
   const tova::app::Options options = tova::app::parseOptions(QCoreApplication::arguments());
-  (void)options;
+  if (!tova::qtp::useJapaneseToolkitTexts())
+    std::fprintf(stderr, "tovalune: the toolkit's Japanese translation is not installed; buttons stay in English\n");
   app.setWindowIcon(QIcon(QPixmap::fromImage(tova::qtp::makeWindowIcon())));
+
+  if (!options.folder.empty()) {
+    std::string error;
+    const auto root = tova::app::storyRoot(options.folder, error);
+    if (!root || chdir(root->c_str()) != 0) {
+      if (root) error = "cannot enter " + *root;
+      std::fprintf(stderr, "tovalune: %s\n", error.c_str());
+      QMessageBox::critical(nullptr, QStringLiteral("tovalune"), QString::fromStdString(error));
+      return 2;
+    }
+  }
+  std::string textOutError;
+  const std::unique_ptr<tova::TextOut> textOut = tova::app::makeTextOut(options.textOut, textOutError);
+  if (!textOutError.empty()) {
+    std::fprintf(stderr, "tovalune: %s\n", textOutError.c_str());
+    return 2;
+  }
 
   tova::qtp::QtPlatform pf;
   tova::Engine engine(pf.platform);
   engine.settings = tova::Settings(tova::Settings::defaultPath());
   engine.settings.load();
+  engine.textOut = textOut.get();
   pf.window.attach(engine);
   // The window zoom: TOVALUNE_ZOOM or the setting "zoom" forces 1, 2 or 3;
   // otherwise it follows the screen.

@@ -87,8 +87,13 @@ std::vector<Surface*> Engine::childSurfaces() {
 }
 
 void Engine::wireMenus() {
+  // Any menu choice ends the auto mode, except its own item, which turns it
+  // on and off.
   auto on = [this](const char* name, void (Engine::*handler)()) {
-    menus[name].onClick = [this, handler] { (this->*handler)(); };
+    menus[name].onClick = [this, handler] {
+      if (handler != &Engine::AutoRead_Click) SetAutoRead(false);
+      (this->*handler)();
+    };
   };
   on("dosuru", &Engine::dosuru_Click);
   on("save", &Engine::save_Click);
@@ -105,6 +110,7 @@ void Engine::wireMenus() {
   on("Zengamen1024768", &Engine::Zengamen1024768_Click);
   on("Version", &Engine::Version_Click);
   on("Exit1", &Engine::Exit1_Click);
+  on("AutoRead", &Engine::AutoRead_Click);
   // The popup's items do what their namesakes in the bar do.
   on("save_r", &Engine::save_Click);
   on("load_r", &Engine::load_Click);

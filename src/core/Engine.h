@@ -12,6 +12,7 @@
 #include "core/Errors.h"
 #include "core/Menus.h"
 #include "core/Settings.h"
+#include "core/TextOut.h"
 #include "core/Timers.h"
 #include "display/c_SetDisp.h"
 #include "platform/Services.h"
@@ -199,6 +200,27 @@ class Engine {
   void Load_Readcheck();
   void Save_Readcheck();
   void SkipRead_Main();
+  // The fast skip while Ctrl is held (persist/CtrlSkip.cpp): read text goes
+  // by as the fast-forward skips it, without its 100 ms pace; the screen is
+  // shown at most once per display frame.
+  void CtrlSkip();
+  bool ctrlSkipping() const { return ctrlSkip_; }
+
+  // --- the auto mode (text/AutoRead.cpp) -------------------------------------------------
+  // Reads on by itself after each stop, after a pause that grows with the
+  // letters just shown; never past a choice.
+  void AutoRead_Click();
+  void SetAutoRead(bool on);
+  bool autoRead() const { return autoRead_; }
+  // The pause before the next step, in ms.
+  std::uint32_t AutoReadPause() const;
+  // Timer1's look at the auto mode: reads on once the pause has passed.
+  void AutoReadCheck();
+
+  // --- the text hook (text/TextHook.cpp) -----------------------------------------------------
+  // Told of every text line as it is shown (not of read-back and redraws) and
+  // of the text of each step (a sentence) when the step stops.
+  TextOut* textOut = nullptr;
 
   // --- bookmarks and endings (persist/) -------------------------------------------------
   // The bookmark files of a slot: ps is the ".dat" path, the page image is
@@ -297,6 +319,16 @@ class Engine {
   void letterDelay();
   void writeOrdinary(char16_t letter);
   bool leaveWriteMain_ = false;
+  // The player's additions: Ctrl skip, auto mode, text hook.
+  bool ctrlSkip_ = false;
+  bool ungated_ = false;  // the Ctrl skip runs steps without the 32 ms gate
+  bool autoRead_ = false;
+  std::uint32_t autoHeldAt_ = 0;  // last tick the auto mode was held by a menu or a screen
+  std::size_t lettersShown_ = 0;  // letters drawn by the current or last step
+  Text hookLine_, hookSentence_;
+  void hookLetters(const Text& letters, int mode);
+  void hookRowEnd();
+  void hookStop();
   void createSurfaces();
   void wireMenus();
   // The bookmark screen's pieces (persist/BookmarkScreen.cpp).

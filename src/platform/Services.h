@@ -46,7 +46,14 @@ inline constexpr int LButton = 1;
 inline constexpr int RButton = 2;
 inline constexpr int Return = 13;
 inline constexpr int Shift = 16;
+inline constexpr int Control = 17;
 inline constexpr int Escape = 27;
+inline constexpr int Space = 32;
+inline constexpr int Prior = 33;  // Page Up
+inline constexpr int Next = 34;   // Page Down
+inline constexpr int Up = 38;
+inline constexpr int Down = 40;
+inline constexpr int A = 65;
 inline constexpr int Digit0 = 48;  // .. 57
 inline constexpr int Numpad0 = 96;  // .. 105
 inline constexpr int Multiply = 106;
@@ -112,6 +119,8 @@ class WindowHost {
   // player's input stays queued until the engine is idle).
   virtual void processEvents() = 0;
   virtual void showPopupMenu(MenuItem& menu) = 0;
+  // True while a menu of the window (the bar's or the popup) is open.
+  virtual bool menuOpen() const { return false; }
   // Take the window off the screen for good; the program ends afterwards.
   virtual void closeWindow() = 0;
 };

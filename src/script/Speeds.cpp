@@ -40,6 +40,7 @@ void Engine::Timer1_Timer() {
     }
   }
   MusicLoopCheck();
+  AutoReadCheck();
 }
 
 }  // namespace tova

@@ -58,8 +58,10 @@ void Engine::step() {
   // 1. The pacing gate: calls that come too soon after the last only push it on.
   const std::uint32_t now = pf.clock.tick();
   st.Rtime = static_cast<int32>(now - static_cast<std::uint32_t>(st.LastTick));
-  if (static_cast<std::uint32_t>(st.Rtime) < 32u * static_cast<std::uint32_t>(st.StepPace)) return finishStep();
+  if (!ungated_ && static_cast<std::uint32_t>(st.Rtime) < 32u * static_cast<std::uint32_t>(st.StepPace))
+    return finishStep();
   st.StepPace = 1;
+  lettersShown_ = 0;
 
   // 3. A choice waits: only a pick moves on.
   if (st.ChoiceCount > 0 && st.ReplayMode == 0) {
@@ -135,7 +137,7 @@ void Engine::step() {
     // 12. Advance.
     if (st.SkipMode == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
-                        pf.keyboard.isDown(vk::Separator);
+                        pf.keyboard.isDown(vk::Separator) || (ctrlSkip_ && !pf.keyboard.isDown(vk::Control));
       if (held || st.ReadMarks(st.LineNo + 1) == 0) {
         // The fast-forward ends here; the first unread line runs in this step.
         st.StepPace = 4;
@@ -183,8 +185,10 @@ void Engine::redrawAfterPictureChange(int16& tuzu) {
 
 void Engine::stopStep() {
   // 14. Stop: show the page; after a page end hold 400 ms, so that a click made
-  // meanwhile falls into the gate instead of skipping the next page.
-  ShowPage();
+  // meanwhile falls into the gate instead of skipping the next page. The
+  // Ctrl skip shows the page itself, once per display frame.
+  hookStop();
+  if (!ctrlSkip_) ShowPage();
   if (st.NewPageRequest == 1 && st.NoWait == 0) pf.clock.wait(400);
   finishStep();
 }

@@ -92,7 +92,16 @@ void Engine::textLoop(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch) {
     if (st.ReplayToCurrent == 1) {
       const bool stopLine = st.LineNo == st.PageStartLine(st.PageNo + 1);
       if (stopLine && st.PageRedrawRequest == 1) return;
-      if (stopLine && col == lm - 1) {
+      if (stopLine && st.ResumeColumn > 0) {
+        // The reader stood at a stop inside this line: it comes back as it
+        // stood, up to the stop, and the next step goes on with the rest on
+        // the same row.
+        if (col > st.ResumeColumn) {
+          st.RestoreRequest = 0;
+          goch = 0;
+          return;
+        }
+      } else if (stopLine && col == lm - 1) {
         if (!isMark(cur) && isSentenceEnd(next)) {
           Letter_write(Text{cur, next}, 1);
         } else if (!isMark(cur)) {

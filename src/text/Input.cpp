@@ -30,6 +30,7 @@ void Engine::ReadBack_Click() {
 }
 
 void Engine::Picture1_MouseDown(int button, int, float x, float y) {
+  SetAutoRead(false);
   if (Picture5->visible()) return;
   if (st.TextHidden == 1) {
     ShowTextAgain();
@@ -58,7 +59,26 @@ void Engine::Picture1_MouseDown(int button, int, float x, float y) {
   }
 }
 
+namespace {
+// Keys players of this genre read with, beyond the original ones: Space, Page
+// Down and the down arrow read on as Enter does; Page Up and the up arrow page
+// back as the keypad minus key does.
+int readingKey(int keyCode) {
+  switch (keyCode) {
+    case vk::Space:
+    case vk::Next:
+    case vk::Down: return vk::Return;
+    case vk::Prior:
+    case vk::Up: return vk::Subtract;
+    default: return keyCode;
+  }
+}
+}  // namespace
+
 void Engine::Picture1_KeyDown(int keyCode, int) {
+  // A turns the auto mode on and off; any other key ends it.
+  const bool autoKey = keyCode == vk::A && !Picture5->visible() && st.TextHidden == 0 && st.ChoiceCount <= 0;
+  SetAutoRead(autoKey && !autoRead_);
   if (Picture5->visible() && st.SkipMode != 1) return;
   if (st.TextHidden == 1) {
     ShowTextAgain();
@@ -67,7 +87,10 @@ void Engine::Picture1_KeyDown(int keyCode, int) {
   if (keyCode == vk::Decimal || keyCode == vk::Oem1) DeleteFont_main();
   if (st.ChoiceCount <= 0) {
     const bool pagesBehind = st.RestrictedMode == 0 && st.PageNo > 1;
-    if (keyCode == vk::Return) {
+    keyCode = readingKey(keyCode);
+    if (keyCode == vk::Control) {
+      CtrlSkip();
+    } else if (keyCode == vk::Return) {
       Main_1();
     } else if (keyCode == vk::Subtract || keyCode == vk::Oem4) {
       if (pagesBehind) Page_back();

@@ -7,6 +7,7 @@ namespace tova {
 
 void Engine::EndRow() {
   if (onLetter) onLetter(u"\n", -1);
+  if (st.ReplayMode == 0) hookRowEnd();
   Picture1->print(u"", true);
   Picture1->setCurrentX(st.TextLeft);
   Picture_pool2->print(u"", true);
@@ -36,6 +37,7 @@ void Engine::Letter_write(const Text& Letter, float Letter_ch) {
   Surface& layer = *Picture_pool2;
   const int mode = static_cast<int>(Letter_ch);
   if (onLetter) onLetter(Letter, mode);
+  hookLetters(Letter, mode);
   const double fx = st.TextEffect;
 
   if (mode == 2 || mode == 3) {

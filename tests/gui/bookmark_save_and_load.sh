@@ -8,9 +8,7 @@
 # Usage: bookmark_save_and_load.sh <path of tovalune>
 set -euo pipefail
 
-bin=$(readlink -f "$1")
-
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib.sh"
 
 dir=$(make_folder story sn "しおりの試験" "作者" 0 0 2 red.bmp blue.bmp 1 - - - - \
   ":df" ":dc1" ":ag19,3" ":hf2,はじめから,3,しおりから,1" ":dl" ":hf1,はじめから,1" \

@@ -12,20 +12,7 @@
 # Usage: window_and_start.sh <path of tovalune>
 set -euo pipefail
 
-bin=$(readlink -f "$1")
-
-source "$(dirname "$0")/common.sh"
-
-root_id=$(xwininfo -root | awk '/Window id:/ {print $4}')
-root_id=$((root_id))
-
-# Visible windows other than the root.
-visible_windows() {
-  local w
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ "$w" -eq "$root_id" ] || echo "$w"
-  done
-}
+source "$(dirname "$0")/lib.sh"
 
 header=(sn "テスト用の物語" "作者" 0 0 0 1 - - - -)
 

@@ -98,6 +98,7 @@ class FakeWindow : public WindowHost {
   void processEvents() override { ++eventsProcessed; }
   void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
   void closeWindow() override { closed = true; }
+  bool menuOpen() const override { return menuShown; }
 
   std::u16string caption;
   double widthTw = 0, heightTw = 0;
@@ -113,6 +114,7 @@ class FakeWindow : public WindowHost {
   int eventsProcessed = 0;
   std::vector<MenuItem*> popups;
   bool closed = false;
+  bool menuShown = false;
 };
 
 // Records every command string; answers status queries from `replies`

@@ -83,7 +83,7 @@ class SurfaceWidget : public QWidget {
   // The mouse position in the surface's scale, as at scale 1: whole story
   // pixels from the surface's drawing area.
   QPointF scaled(QPointF pos) const {
-    return surfacePoint(window_.view(), devicePixelRatioF(), surface_, mapTo(parentWidget(), pos));
+    return surfacePoint(window_.view(), devicePixelRatioF(), surface_, window_.toClient(this, pos));
   }
   void mousePressEvent(QMouseEvent* e) override {
     Engine* eng = window_.engine();
@@ -134,6 +134,10 @@ MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
   client_->setMouseTracking(true);
   client_->setAutoFillBackground(true);
   setCentralWidget(client_);
+  // The story's screen inside the client area: in full screen the virtual
+  // screen's rectangle, which cuts off what lies beyond its edges.
+  screen_ = new QWidget(client_);
+  screen_->setMouseTracking(true);
   setMouseTracking(true);
   check_ = new QPushButton(QStringLiteral("check"), client_);
   check_->setGeometry(0, 0, 49, 25);
@@ -153,7 +157,7 @@ void MainWindow::attach(Engine& engine) {
   for (Surface* s : engine.childSurfaces()) {
     auto* image = dynamic_cast<ImageSurface*>(s);
     if (!image) continue;
-    surfaces_[s->name()] = new SurfaceWidget(*image, *this, client_);
+    surfaces_[s->name()] = new SurfaceWidget(*image, *this, screen_);
   }
   check_->raise();
   connect(check_, &QPushButton::clicked, this,
@@ -213,7 +217,8 @@ void MainWindow::mirror(MenuItem& item) {
   a->setText(toQString(item.caption()));
   a->setVisible(item.visible());
   a->setEnabled(item.enabled());
-  if (item.checked() && !a->isCheckable()) a->setCheckable(true);
+  // Only a marked item shows a mark; the others show no empty box either.
+  a->setCheckable(item.checked());
   a->setChecked(item.checked());
   if (engine_ && item.parent() == &engine_->menus.bar()) {
     // A bar whose items are all hidden is not shown at all (full screen).
@@ -281,13 +286,21 @@ void MainWindow::layoutFullScreen() {
 }
 
 void MainWindow::syncSurfaces() {
+  if (state_ == WindowState::Maximized)
+    screen_->setGeometry(logicalRect(view_, dpr(), QRect(0, 0, displayWidth(), displayHeight())));
+  else
+    screen_->setGeometry(QRect(QPoint(0, 0), client_->size()));
   for (auto& [name, w] : surfaces_) {
     w->sync();
     w->update();
   }
 }
 
-QRect MainWindow::placeOf(const ImageSurface& s) const { return logicalRect(view_, devicePixelRatioF(), storyRectOf(s)); }
+QRect MainWindow::placeOf(const ImageSurface& s) const {
+  return logicalRect(view_, devicePixelRatioF(), storyRectOf(s)).translated(-screen_->pos());
+}
+
+QPointF MainWindow::toClient(const QWidget* w, QPointF pos) const { return w->mapTo(client_, pos); }
 
 QPoint MainWindow::storyPointOf(QPointF clientPos) const { return storyPoint(view_, devicePixelRatioF(), clientPos); }
 
@@ -403,6 +416,8 @@ void MainWindow::showPopupMenu(MenuItem& item) {
   menu.exec(QCursor::pos());
 }
 
+bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != nullptr; }
+
 void MainWindow::closeWindow() {
   closing_ = true;
   hide();
@@ -427,8 +442,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!(event->type() == QEvent::KeyRelease && k->isAutoRepeat()))
       keyboard_.set(virtualKeyOf(*k), event->type() == QEvent::KeyPress);
   }
-  if (watched == client_ && event->type() == QEvent::MouseMove) {
-    formMouseMove(static_cast<QMouseEvent*>(event));
+  if ((watched == client_ || watched == screen_) && event->type() == QEvent::MouseMove) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    formMouseMove(toClient(static_cast<QWidget*>(watched), e->position()), e->buttons(), e->modifiers());
     return true;  // handled here; it is not passed on to the window
   }
   // The menu bar coming or going in full screen moves the client area: the
@@ -454,19 +470,17 @@ void MainWindow::surfaceKey(QKeyEvent* e) {
 
 void MainWindow::mouseMoveEvent(QMouseEvent* e) {
   // Over the window itself (outside the client area): as over its background.
-  QMouseEvent at(e->type(), client_->mapFrom(this, e->position()), e->globalPosition(), e->button(), e->buttons(),
-                 e->modifiers());
-  formMouseMove(&at);
+  formMouseMove(client_->mapFrom(this, e->position()), e->buttons(), e->modifiers());
 }
 
-void MainWindow::formMouseMove(QMouseEvent* e) {
+void MainWindow::formMouseMove(QPointF clientPos, Qt::MouseButtons pressed, Qt::KeyboardModifiers modifiers) {
   if (!engine_) return;
   // In twips of the story's screen; above it (the bar over the picture in
   // full screen) the values are negative.
-  const QPoint at = storyPointOf(e->position());
+  const QPoint at = storyPointOf(clientPos);
   const float x = static_cast<float>(at.x() * kTwipsPerPixel), y = static_cast<float>(at.y() * kTwipsPerPixel);
-  const int buttons = buttonsOf(e->buttons());
-  const int shift = shiftState(e->modifiers());
+  const int buttons = buttonsOf(pressed);
+  const int shift = shiftState(modifiers);
   engine_->dispatch(EventKind::Input, [this, buttons, shift, x, y] { engine_->Form_MouseMove(buttons, shift, x, y); });
 }
 

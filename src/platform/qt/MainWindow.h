@@ -57,6 +57,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   int displayColorDepth() const override;
   void processEvents() override;
   void showPopupMenu(MenuItem& menu) override;
+  bool menuOpen() const override;
   void closeWindow() override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
@@ -67,6 +68,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   // logical position of the client area.
   QRect placeOf(const ImageSurface& s) const;
   QPoint storyPointOf(QPointF clientPos) const;
+  QPointF toClient(const QWidget* w, QPointF pos) const;
   void surfaceKey(QKeyEvent* e);
 
  protected:
@@ -81,12 +83,13 @@ class MainWindow : public QMainWindow, public WindowHost {
   void layoutClient();
   void layoutFullScreen();
   void syncSurfaces();
-  void formMouseMove(QMouseEvent* e);
+  void formMouseMove(QPointF clientPos, Qt::MouseButtons pressed, Qt::KeyboardModifiers modifiers);
   double dpr() const;
 
   QtKeyboard& keyboard_;
   Engine* engine_ = nullptr;
   QWidget* client_ = nullptr;
+  QWidget* screen_ = nullptr;
   QPushButton* check_ = nullptr;
   std::map<MenuItem*, QAction*> actions_;
   std::map<std::string, SurfaceWidget*> surfaces_;

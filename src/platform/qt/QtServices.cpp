@@ -4,14 +4,26 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QThread>
+#include <QTranslator>
 #include <ctime>
 
 namespace tova::qtp {
 
-namespace {
-}  // namespace
+bool useJapaneseToolkitTexts() {
+  static QTranslator* installed = nullptr;
+  if (installed) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  installed = t;
+  return true;
+}
 
 QtClock::QtClock() {
   // Ticks count from the machine's start, like the system tick counter.
@@ -35,7 +47,10 @@ void QtClock::waitUntil(std::uint32_t deadline) {
 }
 
 bool QtKeyboard::isDown(int virtualKey) {
+  // Shift and Ctrl are asked of the window system: a release while another
+  // window had the focus still counts.
   if (virtualKey == vk::Shift) return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+  if (virtualKey == vk::Control) return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
   if (virtualKey == vk::LButton) return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
   if (virtualKey == vk::RButton) return QGuiApplication::mouseButtons().testFlag(Qt::RightButton);
   if (virtualKey < 0 || virtualKey >= static_cast<int>(down_.size())) return false;

@@ -33,6 +33,12 @@ class QtKeyboard : public Keyboard {
   std::array<bool, 256> down_{};
 };
 
+// Loads the toolkit's own Japanese translation (from the installed
+// translations package), whatever the user's language, so that the buttons of
+// message boxes read as they did on the original platform. False when the
+// translation is not installed: the buttons then stay in English.
+bool useJapaneseToolkitTexts();
+
 class QtDialogs : public Dialogs {
  public:
   MsgResult messageBox(const std::u16string& text, const std::u16string& title, MsgIcon icon,

@@ -1,7 +1,7 @@
-# Shared by the end-to-end tests: a work folder removed at the end, an Xvfb of
-# their own on a free display, the reader started in a data folder under a
-# time limit, and a few measures of screenshots. Sourced after $bin is set;
-# screenshots go to <build>/Testing/.
+# Shared by the end-to-end tests: an Xvfb of their own, a temporary work
+# folder, data folders written as the reader's files are, and helpers to wait
+# for windows and read screenshots. Sourced with the path of tovalune as $1.
+bin=$(readlink -f "$1")
 build_dir=$(dirname "$bin")
 shots="$build_dir/Testing"
 mkdir -p "$shots"
@@ -60,6 +60,9 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 
+root_id=$(xwininfo -root | awk '/Window id:/ {print $4}')
+root_id=$((root_id))
+
 # --- helpers --------------------------------------------------------------------
 # A data folder whose scenario holds the given lines (UTF-8 here), written as
 # the reader's files are: code page 932 with CR LF.
@@ -72,8 +75,9 @@ make_folder() {
 }
 
 # Starts the reader in a folder; a time limit keeps it from outliving the test.
+# Further arguments go to the reader.
 start_reader() {
-  (cd "$1" && exec timeout 60 "$bin") >"$1/reader.log" 2>&1 &
+  (cd "$1" && exec timeout 60 "$bin" "${@:2}") >"$1/reader.log" 2>&1 &
   reader_pid=$!
   pids+=("$reader_pid")
 }
@@ -81,6 +85,14 @@ start_reader() {
 # The visible window whose title matches the regular expression, waiting for it.
 wait_window() {
   timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+
+# Visible windows other than the root.
+visible_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ "$w" -eq "$root_id" ] || echo "$w"
+  done
 }
 
 # Waits up to $2 seconds for the process to end and sets exit_status; fails

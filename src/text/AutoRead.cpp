@@ -1,0 +1,54 @@
+// The auto mode: the reader reads on by itself after each stop, after a pause
+// that grows with the letters the step just showed, never past a choice. Any
+// click, key or menu choice ends it; a menu, a box, read-back or the bookmark
+// screen holds it (the step never runs under them). The pause is a setting
+// kept between runs.
+#include "core/Engine.h"
+
+namespace tova {
+
+namespace {
+constexpr const char* kBaseKey = "auto_read_base_ms";
+constexpr const char* kLetterKey = "auto_read_letter_ms";
+constexpr int kBaseMs = 1000;
+constexpr int kLetterMs = 50;
+}  // namespace
+
+std::uint32_t Engine::AutoReadPause() const {
+  const int base = settings.getInt(kBaseKey, kBaseMs, 0, 60000);
+  const int perLetter = settings.getInt(kLetterKey, kLetterMs, 0, 1000);
+  return static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(perLetter) * lettersShown_;
+}
+
+void Engine::SetAutoRead(bool on) {
+  if (autoRead_ == on) return;
+  autoRead_ = on;
+  autoHeldAt_ = pf.clock.tick();
+  menus["AutoRead"].setChecked(on);
+  if (on && !settings.get(kLetterKey)) {
+    // The player finds the pause in the settings file from the first use on.
+    settings.setInt(kBaseKey, kBaseMs);
+    settings.setInt(kLetterKey, kLetterMs);
+    settings.save();
+  }
+}
+
+void Engine::AutoRead_Click() { SetAutoRead(!autoRead_); }
+
+void Engine::AutoReadCheck() {
+  if (!autoRead_) return;
+  const std::uint32_t now = pf.clock.tick();
+  const bool held = pf.window.menuOpen() || Picture5->visible() || st.ReplayMode == 1 || st.TextHidden == 1 ||
+                    st.SkipMode == 1;
+  if (held) {
+    // The pause starts again once the menu or the screen is gone.
+    autoHeldAt_ = now;
+    return;
+  }
+  if (st.ScenarioLoaded == 0 || st.Running == 0 || st.ChoiceCount > 0) return;
+  const std::uint32_t since = std::min(now - static_cast<std::uint32_t>(st.LastTick), now - autoHeldAt_);
+  if (since < AutoReadPause()) return;
+  Main_1();
+}
+
+}  // namespace tova

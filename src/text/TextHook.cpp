@@ -1,0 +1,37 @@
+// The text hook: the story's text, as it is shown, goes to the TextOut the
+// program was given, one row at a time, and the text of each step as one
+// sentence when the step stops. Read-back and redraws show old text again and
+// are not told; the choice highlight neither.
+#include "core/Engine.h"
+
+namespace tova {
+
+void Engine::hookLetters(const Text& letters, int mode) {
+  if (mode == 0 || mode == 1) {
+    // The page-end sign is the reader's, not the story's.
+    if (st.ReplayMode == 1 || letters == u"  》") return;
+    lettersShown_ += letters.size();
+    if (!textOut) return;
+    hookLine_ += letters;
+    if (mode == 1) hookRowEnd();
+  }
+}
+
+void Engine::hookRowEnd() {
+  if (!textOut || hookLine_.empty()) return;
+  textOut->line(hookLine_);
+  hookSentence_ += hookLine_;
+  hookLine_.clear();
+}
+
+void Engine::hookStop() {
+  if (!textOut) return;
+  // A stop inside a row: what is shown so far goes out now; the rest of the
+  // row follows as a row of its own.
+  hookRowEnd();
+  // Pages skipped over by the fast-forward are not sentences to look up.
+  if (!hookSentence_.empty() && st.SkipMode == 0) textOut->sentence(hookSentence_);
+  hookSentence_.clear();
+}
+
+}  // namespace tova
