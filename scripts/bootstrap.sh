@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Installs every Debian package tovalune needs to build, run and test, then
 # configures and builds it. Quick when everything is already there.
-#   scripts/bootstrap.sh [build-dir]
+#   scripts/bootstrap.sh [build-dir [--sanitize] [target...]]
+# --sanitize configures the checked build: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the fuzz targets, no benchmarks (build-asan in
+# scripts/run-tests.sh). Without targets everything is built, and the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
+shift || true
+SANITIZE=0
+if [ "${1:-}" = "--sanitize" ]; then
+  SANITIZE=1
+  shift
+fi
+TARGETS=("$@")
 
 PACKAGES=(
   # build
@@ -19,6 +29,8 @@ PACKAGES=(
   fonts-ipafont fonts-aoyagi-kouzan-t fontconfig
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the checked build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes
+  clang libclang-rt-14-dev
   # end-to-end tests in a real window
   xvfb xauth xdotool imagemagick x11-utils
 )
@@ -39,7 +51,16 @@ if ((${#missing[@]})); then
 fi
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  if ((SANITIZE)); then
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTOVA_SANITIZE=ON -DTOVA_FUZZ=ON -DTOVA_BUILD_BENCH=OFF
+  else
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
 fi
-cmake --build "$BUILD_DIR"
-cmake --build "$BUILD_DIR" --target demo_data
+if ((${#TARGETS[@]})); then
+  cmake --build "$BUILD_DIR" --target "${TARGETS[@]}"
+else
+  cmake --build "$BUILD_DIR"
+  cmake --build "$BUILD_DIR" --target demo_data
+fi

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tova::app {
 
@@ -15,9 +16,21 @@ struct Options {
   // --text-out: a file, "-" for the standard output, or "clipboard"; empty:
   // no text hook.
   std::string textOut;
+
+  // Authors: the "ファイル" menu and the "check" button shown (also
+  // TOVALUNE_AUTHOR=1 in the environment).
+  bool author = false;
+  // Authors: check the scenario and report, without a window.
+  bool check = false;
+  // Authors: walk every path of the story without a window; with renderDir,
+  // draw the pages of one path (the choices given) into PNG files there.
+  bool explore = false;
+  std::string renderDir;
+  std::vector<int> choices;
 };
 
-// Parses the arguments; --help and --version print and exit here.
+// Parses the arguments; --help and --version print and exit here, and so
+// does an option given a value it cannot take.
 Options parseOptions(const QStringList& arguments);
 
 // The folder to start the reader in for the FOLDER argument: FOLDER itself
@@ -25,5 +38,9 @@ Options parseOptions(const QStringList& arguments);
 // folder holding tovalune.dat (names in any letter case, as the reader finds
 // its files). Nothing, with `error` saying what was expected, otherwise.
 std::optional<std::string> storyRoot(const std::string& folder, std::string& error);
+
+// True when the arguments ask for a tool that runs without the window
+// (--check, --explore): the program then makes no window at all.
+bool wantsWindowlessTool(int argc, char** argv);
 
 }  // namespace tova::app

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "app/Tools.h"
 #include "app/TextOutputs.h"
 #include "core/Engine.h"
 #include "display/Scaling.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   // Input held back while a step runs is then delivered as soon as the step
   // ends, not at the next window-system event.
   setenv("QT_NO_GLIB", "1", 0);
+  if (tova::app::wantsWindowlessTool(argc, argv)) return tova::app::runWindowlessTool(argc, argv);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
@@ -52,12 +54,14 @@ int main(int argc, char** argv) {
   engine.settings = tova::Settings(tova::Settings::defaultPath());
   engine.settings.load();
   engine.textOut = textOut.get();
-  pf.window.attach(engine);
+  // The window's widgets show the engine's surfaces: they go before the engine.
+  tova::qtp::MainWindow::Attachment attached(pf.window, engine);
   // The window zoom: TOVALUNE_ZOOM or the setting "zoom" forces 1, 2 or 3;
   // otherwise it follows the screen.
   int zoom = tova::display::parseZoom(std::getenv("TOVALUNE_ZOOM"));
   if (zoom == 0) zoom = engine.settings.getInt("zoom", 0, 0, 3);
   pf.window.setZoom(zoom);
+  if (options.author) engine.EnterAuthorMode();
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
 
   engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });

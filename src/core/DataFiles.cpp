@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -43,7 +44,57 @@ std::string findInFolder(const std::string& folder, std::u16string_view name) {
   ::closedir(dir);
   return found;
 }
+// Edit distance (insert, delete, replace one character) of two folded names.
+std::size_t editDistance(const std::u16string& a, const std::u16string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
 }  // namespace
+
+std::string similarFileName(std::u16string_view enginePath) {
+  std::u16string p(enginePath);
+  for (auto& c : p)
+    if (c == u'\\') c = u'/';
+  const std::size_t cut = p.rfind(u'/');
+  const std::u16string name = fold(cut == std::u16string::npos ? p : p.substr(cut + 1));
+  const std::string folder = cut == std::u16string::npos ? std::string(".") : resolvePath(p.substr(0, cut + 1));
+  if (name.empty()) return {};
+  // A slip of a letter or two in a short name, a few more in a long one.
+  const std::size_t limit = std::max<std::size_t>(2, name.size() / 3);
+  std::string best;
+  std::size_t bestDistance = limit + 1;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  while (dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    const std::size_t d = editDistance(name, fold(fromUtf8(e->d_name)));
+    if (d < bestDistance || (d == bestDistance && e->d_name < best)) {
+      bestDistance = d;
+      best = e->d_name;
+    }
+  }
+  ::closedir(dir);
+  return best;
+}
+
+std::string missingFileDetail(std::u16string_view enginePath) {
+  std::u16string p(enginePath);
+  const std::size_t cut = p.find_last_of(u"\\/");
+  std::string text = "\"" + toUtf8(cut == std::u16string::npos ? p : p.substr(cut + 1)) + "\" is not in the data folder";
+  const std::string near = similarFileName(p);
+  if (!near.empty()) text += " (did you mean \"" + near + "\"?)";
+  return text;
+}
 
 std::string resolvePath(std::u16string_view enginePath) {
   std::u16string p(enginePath);

@@ -26,6 +26,15 @@ namespace tova {
 // with the unmatched rest as written.
 std::string resolvePath(std::u16string_view enginePath);
 
+// For a path that names no file: the name of the file in the same folder
+// whose name differs only slightly (a letter or two, case and extension
+// aside), or empty when there is none. Authors see it in their error reports.
+std::string similarFileName(std::u16string_view enginePath);
+
+// What to tell an author about a file that is not there: its name as written
+// and, when there is one, the nearest existing name.
+std::string missingFileDetail(std::u16string_view enginePath);
+
 // What a file is read as: decides its size limit and whether a link to it is
 // followed.
 enum class FileKind {

@@ -60,6 +60,9 @@ void Engine::createSurfaces() {
   Pattern2_pic2 = make("Pattern2_pic2", {0, 0, 4560, 2910, false, true, false});
   Pattern2_pic2->setPicture(g.storedPicture("Pattern2_pic2"));
   Picture_DIB = make("Picture_DIB", {0, 0, 200, 217, false, true, true});
+  // The check window's output surface keeps nothing: what is printed goes when
+  // the window is covered or hidden.
+  Picture21 = make("Picture21", {120, 240, 7575, 4335, true, false, false});
 
   // Fonts as the window was designed. A face this machine lacks is left at the
   // surface's default; the window start chooses the face the story uses.

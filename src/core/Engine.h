@@ -102,6 +102,18 @@ class Engine {
   // the scenario start, for one): the same box with what went wrong; the
   // program then ends at once, without the closing handlers.
   [[noreturn]] void PlainErrorReport(const RuntimeError& e);
+  // For authors: the scenario file as they name it ("tova_data/tovalune.dat")
+  // and the file line of body line k, "tova_data/tovalune.dat:123".
+  std::string ScenarioPlace(int32 k) const;
+  // A music or sound file the story names that is not there: one line on
+  // standard error with the place and the nearest existing name.
+  void NoteMissingFile(const Text& enginePath);
+  // Any other slip the reader goes past: one standard-error line with the place.
+  void AuthorWarning(const std::string& message);
+  // Lines of the scenario before its body (set by the loader).
+  int32 HeaderLines = 0;
+  // The standard-error line of the last error report (tools read it).
+  std::string LastErrorLine;
 
   // --- glyph renderer (text/LetterWrite.cpp) ---------------------------------------
   // Draws a run of text at the pens with the optional drop shadow. Modes:
@@ -177,6 +189,9 @@ class Engine {
 
   // --- the step (script/Step.cpp) and the reading speeds -------------------------
   void Main_1();
+  // Told of every line the step is about to run (LineNo, LineBuffer set):
+  // the story explorer watches the story here.
+  std::function<void()> onLineStart;
   void Timer1_Timer();
   // The three phrases of the step: show the page (the text layer onto the
   // screen), put the pens home, restore the bare background.
@@ -243,6 +258,33 @@ class Engine {
   void Endcheck1();
   void RecordEnding(int32 group, int32 digit);
   void EndingsLine();
+
+  // --- author tools (tools/Chooser.cpp, tools/CheckWindow.cpp) -----------------
+  // Author mode shows the "ファイル" menu and the "check" button, which a
+  // player never sees; a start without a scenario then leaves the window
+  // empty for the chooser instead of ending in the error report.
+  bool AuthorMode = false;
+  void EnterAuthorMode();
+  // The chapter prompt of the chooser: lists the chapters and waits for a
+  // held digit key from 0 to the count; LineNo becomes the chosen start.
+  void ChapterPrompt(const Bounded<int32, 30>& Kstart, const Bounded<Text, 30>& Kname, int32 count);
+  // The check window "チェック": shown or hidden (the window mirrors it), its
+  // output surface, and its buttons "閉じる" and "1-100" .. "201-300".
+  struct WindowModel {
+    bool visible = false;
+    std::function<void(bool)> onChange;
+    void setVisible(bool v) {
+      visible = v;
+      if (onChange) onChange(v);
+    }
+  };
+  WindowModel Form2;
+  std::unique_ptr<Surface> Picture21;
+  void Command1_Click();
+  void Command2_Click(int Index);
+  // What a page button prints: ten rows of ten variables, an empty row, and
+  // the picture names in three rows.
+  std::vector<Text> CheckPageRows(int Index);
 
   // --- entry points built by later parts of the reader ----------------------
   void save_Click();

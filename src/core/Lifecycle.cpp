@@ -4,6 +4,7 @@
 
 #include "core/DataFiles.h"
 #include "core/Engine.h"
+#include "core/ScenarioStart.h"
 #include "core/TextCodec.h"
 
 namespace tova {
@@ -44,15 +45,42 @@ void Engine::Timer2_Timer() {
   Au_st2();
 }
 
-void Engine::Au_st2() {
-  for (Surface* s : {Picture1.get(), Picture_pool2.get()}) {
+void StartTextSurfaces(Engine& e) {
+  for (Surface* s : {e.Picture1.get(), e.Picture_pool2.get()}) {
     s->setForeColor(kWhite);
     s->setBackColor(kBlack);
     s->setFontSize(12);
-    s->setFontName(st.DefaultFontName);
+    s->setFontName(e.st.DefaultFontName);
   }
-  st.ShadowColor = 0;
+  e.st.ShadowColor = 0;
+}
+
+void StartPageOne(Engine& e) {
+  EngineState& st = e.st;
+  st.ClearRequest = 1;
+  st.Running = 1;
+  st.PageForeColor(1) = kWhite;
+  st.PageFontSize(1) = 12;
+  st.PageFontName(1) = st.DefaultFontName;
+  st.PageTextEffect(1) = 0;
+  st.PageShadowColor(1) = 0;
+  const FontStyle style = e.Picture1->fontStyle();
+  st.PageStrikethru(1) = style.strikethru;
+  st.PageItalic(1) = style.italic;
+  st.PageBold(1) = style.bold;
+  st.PageUnderline(1) = style.underline;
+  st.PageStartLine(1) = 1;
+  st.SavedLetterDelay = 25;
+  st.PageLoopMidiNo = 0;
+  st.PageLoopStartPos = 0;
+  st.PageLoopEndPos = 0;
+}
+
+void Engine::Au_st2() {
+  StartTextSurfaces(*this);
   Text path = currentDirectory() + u"\\tova_data\\tovalune.dat";
+  // An author may start without a scenario and pick one with the chooser.
+  if (AuthorMode && !fileExists(path, FileKind::Scenario)) return;
 
   std::string bytes = readFileBytes(path, FileKind::Scenario);
   std::size_t eol = bytes.find_first_of("\r\n");
@@ -69,24 +97,8 @@ void Engine::Au_st2() {
   removeStaleTemporaryFiles(resolvePath(st.ScenarioDir));
   Load_Readcheck();
 
-  st.PageStartLine(1) = 1;
   st.LineNo = 0;
-  st.ClearRequest = 1;
-  st.Running = 1;
-  st.PageForeColor(1) = kWhite;
-  st.PageFontSize(1) = 12;
-  st.PageFontName(1) = st.DefaultFontName;
-  st.PageTextEffect(1) = 0;
-  st.PageShadowColor(1) = 0;
-  FontStyle style = Picture1->fontStyle();
-  st.PageStrikethru(1) = style.strikethru;
-  st.PageItalic(1) = style.italic;
-  st.PageBold(1) = style.bold;
-  st.PageUnderline(1) = style.underline;
-  st.SavedLetterDelay = 25;
-  st.PageLoopMidiNo = 0;
-  st.PageLoopStartPos = 0;
-  st.PageLoopEndPos = 0;
+  StartPageOne(*this);
 
   pf.window.processEvents();
 

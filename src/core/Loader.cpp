@@ -65,17 +65,24 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
     Text name = in.next();
     st.PictureFiles(i) = st.ScenarioDir + name;
     st.PictureNames(i) = name;
-    imag(i).setPicture(pf.graphics.loadPicture(resolvePath(st.PictureFiles(i))));
+    try {
+      imag(i).setPicture(pf.graphics.loadPicture(resolvePath(st.PictureFiles(i))));
+    } catch (const RuntimeError& e) {
+      if (e.number() != err::FileNotFound) throw;
+      throw RuntimeError(e.number(), "line " + std::to_string(in.lineNumber()) + " of the scenario names a picture: " +
+                                         missingFileDetail(st.PictureFiles(i)));
+    }
   }
   st.LetterDelay = 25;
   st.LineNo = countLine(in);
 
   in.next();
-  pf.window.setCheckButtonVisible(false);
+  pf.window.setCheckButtonVisible(AuthorMode);  // hidden from players
   in.next();
   in.next();
   in.next();
 
+  HeaderLines = static_cast<int32>(in.lineNumber());
   int32 k = 0;
   int32 c = 0;
   while (!in.atEnd()) {

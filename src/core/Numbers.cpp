@@ -131,6 +131,8 @@ double leadingNumber(std::u16string_view text) {
   return parseDecimal(s.substr(0, n));
 }
 
+std::u16string printNumberText(double v) { return (v >= 0 ? u" " : u"") + numberText(v) + u" "; }
+
 std::u16string numberText(double v) {
   char buf[64];
   if (v == std::floor(v) && std::fabs(v) < 1e15) {

@@ -25,6 +25,9 @@ double leadingNumber(std::u16string_view text);
 
 // A number as text without a leading blank ("12", "-3", "0.5").
 std::u16string numberText(double v);
+// A number as a print on a surface writes it: a blank in place of the sign of
+// a non-negative number, and a blank after it (" 7 ", "-3 ").
+std::u16string printNumberText(double v);
 
 // A number as printed on a surface: a blank in place of the sign of a
 // positive number, then the digits and one blank (" 7 ", "-3 ").

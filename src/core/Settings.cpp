@@ -25,6 +25,9 @@ std::string Settings::defaultPath() {
 
 void Settings::load() {
   if (path_.empty()) return;
+  // A run killed while saving leaves its temporary file beside the settings.
+  const std::size_t slash = path_.rfind('/');
+  if (slash != std::string::npos) removeStaleTemporaryFiles(path_.substr(0, slash));
   std::string text;
   try {
     text = readRegularFile(path_, FileKind::Record);

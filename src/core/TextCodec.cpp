@@ -134,6 +134,11 @@ std::string toUtf8(std::u16string_view text) {
   return convert("UTF-8", "UTF-16LE", toUtf16Le(text), 2, "\xEF\xBF\xBD");
 }
 
+std::string shortText(std::u16string_view text, std::size_t limit) {
+  if (text.size() <= limit) return toUtf8(text);
+  return toUtf8(text.substr(0, limit)) + "…";
+}
+
 std::u16string fromUtf8(std::string_view text) {
   return fromUtf16Le(convert("UTF-16LE", "UTF-8", text, 1, std::string_view("\xFD\xFF", 2)));
 }

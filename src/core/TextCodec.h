@@ -16,6 +16,8 @@ std::string encodeCp932(std::u16string_view text);
 std::vector<std::u16string> splitLines(std::u16string_view text);
 
 std::string toUtf8(std::u16string_view text);
+// A line for a report, in UTF-8: at most `limit` characters, then "…".
+std::string shortText(std::u16string_view text, std::size_t limit);
 std::u16string fromUtf8(std::string_view text);
 
 }  // namespace tova

@@ -194,7 +194,12 @@ void slotLoadForm(Engine& e, const Text& line) {
   }
   Surface& target = slot(e, n);
   e.st.PictureNames(n) = name;
-  target.setPicture(e.pf.graphics.loadPicture(resolvePath(e.st.ScenarioDir + name)));
+  try {
+    target.setPicture(e.pf.graphics.loadPicture(resolvePath(e.st.ScenarioDir + name)));
+  } catch (const RuntimeError& error) {
+    if (error.number() != err::FileNotFound) throw;
+    throw RuntimeError(error.number(), missingFileDetail(e.st.ScenarioDir + name));
+  }
 }
 
 }  // namespace

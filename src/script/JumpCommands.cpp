@@ -16,7 +16,11 @@ void Engine::jumpBy(int32 d) {
   st.LineNo = st.LineNo + d - 1;
 }
 
-void Engine::jumpToLabel(int32 n) { st.LineNo = st.LabelLine(n); }
+void Engine::jumpToLabel(int32 n) {
+  if (st.LabelLine(n) == 0)
+    AuthorWarning("label " + std::to_string(n) + " is not defined; the story starts again at its first line");
+  st.LineNo = st.LabelLine(n);
+}
 
 void Engine::frozenJumpBy(double d) {
   const int32 lines = roundToInt32(d);

@@ -26,6 +26,7 @@ void Engine::Cmd_m(Text& line, int16& tuzu, int16&) {
     st.LoopStartPos = tenthsToMs(a(2));
     st.LoopEndPos = tenthsToMs(a(3));
     clsMIDI& midi = MidiPlayer();
+    NoteMissingFile(st.MidiFiles(st.LoopMidiNo));
     midi.FileName(st.MidiFiles(st.LoopMidiNo));
     midi.Position(numberText(st.LoopStartPos));
     midi.Play();
@@ -40,6 +41,7 @@ void Engine::Cmd_m(Text& line, int16& tuzu, int16&) {
     midi.StopM();
     return;
   }
+  NoteMissingFile(st.MidiFiles(n));
   midi.FileName(st.MidiFiles(n));
   midi.Position(numberText(start));
   midi.Play();

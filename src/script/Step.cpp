@@ -149,6 +149,7 @@ void Engine::step() {
     st.LineNo = st.LineNo + 1;
     st.LineBuffer = st.ScriptLines(st.LineNo);
     st.ReadMarks(st.LineNo) = 1;
+    if (onLineStart) onLineStart();
     if (!st.LineBuffer.empty()) {
       lm = static_cast<int32>(st.LineBuffer.size());
       ii = 1;
@@ -220,6 +221,9 @@ bool Engine::resolveChoice() {
     const double label = static_cast<double>(st.ChoiceTarget(p));
     if (st.RestrictedMode != 1) st.ScriptLines(st.LineNo) = u":gr" + numberText(label);
     appendBranchLog();
+    if (st.LabelLine(roundToInt32(label)) == 0)
+      AuthorWarning("the choice's label " + std::to_string(roundToInt32(label)) +
+                    " is not defined; the story starts again at its first line");
     st.LineNo = st.LabelLine(roundToInt32(label));
   }
   return true;

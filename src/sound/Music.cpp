@@ -27,7 +27,10 @@ void Engine::StopMusicAndWaves() {
   StopWaves();
 }
 
-void Engine::PlayWave(const Text& file, unsigned flags) { pf.waves.play(resolvePath(file), flags); }
+void Engine::PlayWave(const Text& file, unsigned flags) {
+  NoteMissingFile(file);
+  pf.waves.play(resolvePath(file), flags);
+}
 
 int32 Engine::MidiPositionIfPlaying() {
   if (!Midi || Midi->Mode() != u"PLAYING") return -1;

@@ -359,7 +359,10 @@ TEST_F(Lifecycle, RunTimeErrorReportShowsTheFixedBoxAndEnds) {
   reader->run([this] { engine().RuntimeErrorReport(RuntimeError(err::TypeMismatch, "some detail")); });
   ASSERT_EQ(pf().dialogs.shown.size(), 1u);
   const auto& box = pf().dialogs.shown[0];
-  EXPECT_EQ(box.text, u"実行時エラー '13'" + kErrorTail);
+  // The fixed text; with the story at its first line, the author's lines follow.
+  const std::u16string fixed = u"実行時エラー '13'" + kErrorTail;
+  EXPECT_EQ(box.text.substr(0, fixed.size()), fixed);
+  EXPECT_EQ(box.text.substr(fixed.size(), 4), u"\r\n\r\n");
   EXPECT_EQ(box.title, u"エラー発生！");
   EXPECT_EQ(box.icon, MsgIcon::Stop);
   EXPECT_EQ(box.buttons, MsgButtons::Ok);
@@ -372,7 +375,9 @@ TEST_F(Lifecycle, AnErrorInAScenarioLineEndsInTheFixedReport) {
   start({"本文。", ":fabc", "次。"});
   reader->click();
   ASSERT_EQ(pf().dialogs.shown.size(), 1u);
-  EXPECT_EQ(pf().dialogs.shown[0].text, u"実行時エラー '13'" + kErrorTail);
+  const std::u16string fixed = u"実行時エラー '13'" + kErrorTail;
+  EXPECT_EQ(pf().dialogs.shown[0].text.substr(0, fixed.size()), fixed);
+  EXPECT_NE(pf().dialogs.shown[0].text.find(u":13\r\n:fabc\r\n", fixed.size()), std::u16string::npos);
   EXPECT_EQ(pf().dialogs.shown[0].title, u"エラー発生！");
   EXPECT_TRUE(engine().ended());
 }

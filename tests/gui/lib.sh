@@ -74,10 +74,11 @@ make_folder() {
   echo "$dir"
 }
 
-# Starts the reader in a folder; a time limit keeps it from outliving the test.
-# Further arguments go to the reader.
+# Starts the reader in a folder; a time limit (READER_TIME_LIMIT seconds,
+# default 60) keeps it from outliving the test. Further arguments go to the
+# reader.
 start_reader() {
-  (cd "$1" && exec timeout 60 "$bin" "${@:2}") >"$1/reader.log" 2>&1 &
+  (cd "$1" && exec timeout "${READER_TIME_LIMIT:-60}" "$bin" "${@:2}") >"$1/reader.log" 2>&1 &
   reader_pid=$!
   pids+=("$reader_pid")
 }
@@ -119,3 +120,13 @@ dark_pixels() {
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 
+
+# Fails when the reader started in the folder $1 wrote a sanitizer report (the
+# checked build) or died of a signal; $2 says when.
+no_crash_report() {
+  local log="$1/reader.log"
+  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|Segmentation fault|Aborted' "$log"; then
+    grep -E -A30 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log" | head -n 60 >&2
+    fail "$2: the reader crashed or wrote a sanitizer report (log $log)"
+  fi
+}

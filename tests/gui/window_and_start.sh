@@ -65,6 +65,7 @@ echo "b) box ':gc エラー' closed with Return; exit status $exit_status"
 [ "$exit_status" -ne 0 ] || fail "b) exit status 0 after the duplicate-label box"
 [ "$exit_status" -ne 124 ] || fail "b) the reader ran into its time limit"
 [ ! -e "$dir/tova_data/Rech.dat" ] || fail "b) the read marks were saved on the way out"
+no_crash_report "$dir" "b)"
 
 # --- c) not a scenario: an empty window that stays --------------------------------------
 dir=$(make_folder not_scenario "SN" "t" "t" 0 0 0 1 - - - - "本文。")
@@ -95,5 +96,6 @@ wait_exit "$reader_pid" 10 || fail "d) the reader still runs after the error rep
 echo "d) missing scenario: error report closed with Return; exit status $exit_status"
 [ "$exit_status" -ne 0 ] && [ "$exit_status" -ne 124 ] || fail "d) exit status $exit_status"
 grep -q 'tovalune.dat' "$dir/reader.log" || fail "d) the report on standard error does not name the file"
+no_crash_report "$dir" "d)"
 
 echo "PASS"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,7 +89,9 @@ TEST_F(SurfaceTest, RasterOperationsGiveExactPixels) {
     EXPECT_EQ(dst->pixel(1, 0), c.result);
     EXPECT_EQ(dst->pixel(2, 0), d);
     // The stored pixel is opaque, whatever the operation did to the top byte.
-    const QImage& img = qtp::imageOf(*dst->currentImage());
+    // (The picture is held: currentImage() may hand out the only owner.)
+    const PicturePtr current = dst->currentImage();
+    const QImage& img = qtp::imageOf(*current);
     EXPECT_EQ(reinterpret_cast<const QRgb*>(img.constScanLine(0))[1], 0xFF000000u | rgbOf(c.result));
   }
 }
@@ -129,6 +133,12 @@ TEST_F(SurfaceTest, BlockTransfersClipAtEveryEdgeOfBothSurfaces) {
       {"wholly outside the source", 0, 0, 2, 2, 3, 0},
       {"empty", 1, 1, 0, 2, 0, 0},
       {"negative size", 2, 2, -1, -1, 0, 0},
+      // Coordinates a story can give: the clipping must not overflow.
+      {"extreme destination", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0},
+      {"extreme source", 0, 0, INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+      {"extreme both ways", INT_MAX, INT_MIN, INT_MAX, INT_MAX, INT_MIN, INT_MAX},
+      {"huge size from the corner", -1, -1, INT_MAX, INT_MAX, -1, -1},
+      {"far left, far source", INT_MIN + 1, 0, INT_MAX, 2, INT_MAX, 0},
   };
   const Grid srcGrid = distinct(3, 3, 0x100000);
   const Grid dstGrid = distinct(4, 4, 0x200000);
@@ -145,8 +155,9 @@ TEST_F(SurfaceTest, BlockTransfersClipAtEveryEdgeOfBothSurfaces) {
       Grid want = dstGrid;
       for (int Y = 0; Y < 4; ++Y)
         for (int X = 0; X < 4; ++X) {
-          if (X < c.x || X >= c.x + c.w || Y < c.y || Y >= c.y + c.h) continue;
-          const int SX = c.sx + X - c.x, SY = c.sy + Y - c.y;
+          const std::int64_t x0 = c.x, y0 = c.y;
+          if (X < x0 || X >= x0 + c.w || Y < y0 || Y >= y0 + c.h) continue;
+          const std::int64_t SX = std::int64_t{c.sx} + X - x0, SY = std::int64_t{c.sy} + Y - y0;
           if (op == RasterOp::Black) {
             want[static_cast<std::size_t>(Y)][static_cast<std::size_t>(X)] = kBlack;
           } else if (SX >= 0 && SX < 3 && SY >= 0 && SY < 3) {

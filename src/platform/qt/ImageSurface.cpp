@@ -248,17 +248,22 @@ void ImageSurface::blt(int x, int y, int w, int h, const Surface& srcSurface, in
   if (!srcImage) return;
   QImage& dst = drawTarget();
   const QImage& src = srcImage->shown();
+  // Clipping to both images. Stories can give any coordinates, so the sums
+  // are taken in 64 bits; what is left lies inside both images.
+  std::int64_t X = x, Y = y, W = w, H = h, SX = sx, SY = sy;
   if (op != RasterOp::Black) {
-    if (sx < 0) x -= sx, w += sx, sx = 0;
-    if (sy < 0) y -= sy, h += sy, sy = 0;
-    w = std::min(w, src.width() - sx);
-    h = std::min(h, src.height() - sy);
+    if (SX < 0) X -= SX, W += SX, SX = 0;
+    if (SY < 0) Y -= SY, H += SY, SY = 0;
+    W = std::min<std::int64_t>(W, src.width() - SX);
+    H = std::min<std::int64_t>(H, src.height() - SY);
   }
-  if (x < 0) sx -= x, w += x, x = 0;
-  if (y < 0) sy -= y, h += y, y = 0;
-  w = std::min(w, dst.width() - x);
-  h = std::min(h, dst.height() - y);
-  if (w <= 0 || h <= 0) return;
+  if (X < 0) SX -= X, W += X, X = 0;
+  if (Y < 0) SY -= Y, H += Y, Y = 0;
+  W = std::min<std::int64_t>(W, dst.width() - X);
+  H = std::min<std::int64_t>(H, dst.height() - Y);
+  if (W <= 0 || H <= 0) return;
+  x = static_cast<int>(X), y = static_cast<int>(Y), w = static_cast<int>(W), h = static_cast<int>(H);
+  sx = static_cast<int>(SX), sy = static_cast<int>(SY);
 
   if (op == RasterOp::Black) {
     for (int r = 0; r < h; ++r) {

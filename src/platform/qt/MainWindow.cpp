@@ -148,7 +148,60 @@ MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
 
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
+  detach();
+}
+
+void MainWindow::detach() {
+  if (!engine_) return;
+  timer1_.stop();
+  timer2_.stop();
+  engine_->Timer1.onChange = nullptr;
+  engine_->Timer2.onChange = nullptr;
+  engine_->Form2.onChange = nullptr;
+  for (auto& c : engineConnections_) disconnect(c);
+  engineConnections_.clear();
+  engine_->menus.setObserver(nullptr);
+  dirty_.clear();
   for (auto& [name, w] : surfaces_) delete w;
+  surfaces_.clear();
+  menuBar()->clear();
+  popups_.clear();
+  actions_.clear();
+  for (auto& o : menuObjects_) delete o.data();
+  menuObjects_.clear();
+  engine_ = nullptr;
+}
+
+// The author's check window "チェック": a small modeless window with the
+// output surface and its four buttons, placed as designed (twips).
+void MainWindow::buildCheckWindow(Engine& engine) {
+  checkWindow_ = new QWidget(this, Qt::Window);
+  checkWindow_->setWindowTitle(QStringLiteral("チェック"));
+  auto px = [](double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); };
+  // The designed height would cut the lowest page button; the window grows to
+  // show it whole.
+  checkWindow_->setFixedSize(px(7890) - 2 * kFramePixels, px(5640 + 495 + 120));
+  checkWindow_->move(px(2520), px(2205));
+  if (auto* image = dynamic_cast<ImageSurface*>(engine.Picture21.get())) {
+    image->setBackColor(0xC8D0D4);  // the button face of the standard scheme
+    image->setForeColor(kBlack);
+    new SurfaceWidget(*image, *this, checkWindow_);
+  }
+  auto button = [&](const char16_t* caption, double left, double top, double width, std::function<void()> click) {
+    auto* b = new QPushButton(toQString(caption), checkWindow_);
+    b->setGeometry(px(left), px(top), px(width), px(495));
+    connect(b, &QPushButton::clicked, this, [this, click] {
+      if (engine_) engine_->dispatch(EventKind::Input, click);
+    });
+  };
+  button(u"1-100", 1200, 4680, 1815, [this] { engine_->Command2_Click(0); });
+  button(u"101-200", 1200, 5160, 1815, [this] { engine_->Command2_Click(1); });
+  button(u"201-300", 1200, 5640, 1815, [this] { engine_->Command2_Click(2); });
+  button(u"閉じる", 4320, 5160, 1935, [this] { engine_->Command1_Click(); });
+  engine.Form2.onChange = [this](bool shown) {
+    checkWindow_->setVisible(shown);
+    if (shown) checkWindow_->raise();
+  };
 }
 
 void MainWindow::attach(Engine& engine) {
@@ -160,8 +213,10 @@ void MainWindow::attach(Engine& engine) {
     surfaces_[s->name()] = new SurfaceWidget(*image, *this, screen_);
   }
   check_->raise();
-  connect(check_, &QPushButton::clicked, this,
-          [this] { engine_->dispatch(EventKind::Input, [this] { engine_->Command4_Click(); }); });
+  engineConnections_.push_back(connect(check_, &QPushButton::clicked, this, [this] {
+    engine_->dispatch(EventKind::Input, [this] { engine_->Command4_Click(); });
+  }));
+  buildCheckWindow(engine);
 
   // Menus: the bar mirrors the model; the popup item stays out of the bar.
   for (auto& top : engine.menus.bar().children()) {
@@ -176,9 +231,9 @@ void MainWindow::attach(Engine& engine) {
       if (model.enabled()) timer.start();
       else timer.stop();
     };
-    connect(&timer, &QTimer::timeout, this, [this, &model] {
+    engineConnections_.push_back(connect(&timer, &QTimer::timeout, this, [this, &model] {
       if (model.onTick) engine_->dispatch(EventKind::Timer, model.onTick);
-    });
+    }));
     if (model.enabled()) timer.start();
   };
   follow(engine.Timer1, timer1_);
@@ -190,10 +245,12 @@ QAction* MainWindow::actionFor(MenuItem& item, QWidget* into) {
   QAction* a = nullptr;
   if (!item.children().empty()) {
     auto* menu = new QMenu(toQString(item.caption()), into);
+    if (into == menuBar()) menuObjects_.emplace_back(menu);
     a = menu->menuAction();
     for (auto& c : item.children()) buildMenus(*c, menu);
   } else {
     a = new QAction(toQString(item.caption()), into);
+    if (into == menuBar()) menuObjects_.emplace_back(a);
     MenuItem* m = &item;
     connect(a, &QAction::triggered, this, [this, m, a] {
       a->setChecked(m->checked());  // the model decides about marks
@@ -403,17 +460,15 @@ void MainWindow::flush() {
 }
 
 void MainWindow::showPopupMenu(MenuItem& item) {
-  QMenu menu;
-  for (auto& c : item.children()) {
-    auto it = actions_.find(c.get());
-    QAction* a = it != actions_.end() ? it->second : nullptr;
-    if (!a) {
-      a = actionFor(*c, &menu);
-      mirror(*c);
-    }
-    menu.addAction(a);
+  // The popup and its actions belong to the window, not to one showing: the
+  // model goes on changing the items (marks, enabled state) between showings.
+  QMenu*& menu = popups_[&item];
+  if (!menu) {
+    menu = new QMenu(this);
+    menuObjects_.emplace_back(menu);
+    for (auto& c : item.children()) buildMenus(*c, menu);
   }
-  menu.exec(QCursor::pos());
+  menu->exec(QCursor::pos());
 }
 
 bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != nullptr; }

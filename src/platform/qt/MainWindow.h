@@ -3,9 +3,11 @@
 // model, the visible surfaces, the hidden "check" button and the two timers.
 // Every event reaches the engine through its dispatch.
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "core/Engine.h"
 #include "display/Scaling.h"
@@ -27,8 +29,18 @@ class MainWindow : public QMainWindow, public WindowHost {
   explicit MainWindow(QtKeyboard& keyboard);
   ~MainWindow() override;
 
-  // Builds the window's contents from the engine's surfaces, menus and timers.
-  void attach(Engine& engine);
+  // The window shows one engine while an Attachment lives: declared after the
+  // engine, it detaches the window before the engine goes.
+  class Attachment {
+   public:
+    Attachment(MainWindow& window, Engine& engine) : window_(window) { window_.attach(engine); }
+    ~Attachment() { window_.detach(); }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+   private:
+    MainWindow& window_;
+  };
   // Repaints at once every surface whose picture changed.
   void flush();
   // The zoom of the normal window: 1, 2 or 3 device pixels per story pixel;
@@ -77,10 +89,17 @@ class MainWindow : public QMainWindow, public WindowHost {
   void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
+  // Builds the window's contents from the engine's surfaces, menus and timers.
+  void attach(Engine& engine);
+  // Takes them down again: the surface widgets, the menus' actions, the
+  // timers and every hook the window left in the engine. The engine's
+  // surfaces and menu items die with the engine, so this must come first.
+  void detach();
   void buildMenus(MenuItem& item, QWidget* into);
   QAction* actionFor(MenuItem& item, QWidget* into);
   void mirror(MenuItem& item);
   void layoutClient();
+  void buildCheckWindow(Engine& engine);
   void layoutFullScreen();
   void syncSurfaces();
   void formMouseMove(QPointF clientPos, Qt::MouseButtons pressed, Qt::KeyboardModifiers modifiers);
@@ -91,7 +110,15 @@ class MainWindow : public QMainWindow, public WindowHost {
   QWidget* client_ = nullptr;
   QWidget* screen_ = nullptr;
   QPushButton* check_ = nullptr;
+  QWidget* checkWindow_ = nullptr;
   std::map<MenuItem*, QAction*> actions_;
+  // The popup menus, built at their first showing and kept with the window:
+  // their actions stay in actions_ and are mirrored from the model.
+  std::map<MenuItem*, QMenu*> popups_;
+  std::vector<QMetaObject::Connection> engineConnections_;
+  // The menus and actions made for the bar's own items and the popups (their
+  // submenus and actions are their children), deleted on detaching.
+  std::vector<QPointer<QObject>> menuObjects_;
   std::map<std::string, SurfaceWidget*> surfaces_;
   std::set<SurfaceWidget*> dirty_;
   QTimer timer1_, timer2_;

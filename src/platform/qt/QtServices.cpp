@@ -89,7 +89,13 @@ MsgResult QtDialogs::messageBox(const std::u16string& text, const std::u16string
 
 std::optional<std::string> QtDialogs::openFile(const std::u16string& title, const std::string& startDir,
                                                const std::u16string& filter) {
-  QString path = QFileDialog::getOpenFileName(parent, toQString(title), QString::fromStdString(startDir), toQString(filter));
+  // The engine's filter list is display text and pattern, each ended by NUL;
+  // Qt takes the display texts (which carry their patterns) joined by ";;".
+  QStringList captions;
+  const QStringList pieces = toQString(filter).split(QChar(u'\0'), Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i < pieces.size(); i += 2) captions << pieces[i];
+  const QString qtFilter = filter.find(u'\0') == std::u16string::npos ? toQString(filter) : captions.join(QStringLiteral(";;"));
+  QString path = QFileDialog::getOpenFileName(parent, toQString(title), QString::fromStdString(startDir), qtFilter);
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }

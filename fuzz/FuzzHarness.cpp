@@ -1,0 +1,157 @@
+#include "FuzzHarness.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "core/DataFiles.h"
+#include "core/TextCodec.h"
+
+namespace tova::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Decoded pictures and the program's stored pictures, kept by path / name:
+// a fuzzer names the same few files again and again. A file written by the
+// input itself (a name the cache has not seen) is decoded as usual.
+class CachingGraphics : public Graphics {
+ public:
+  explicit CachingGraphics(Graphics& inner) : inner_(inner) {}
+  std::unique_ptr<Surface> createSurface(const std::string& name) override { return inner_.createSurface(name); }
+  PicturePtr loadPicture(const std::string& path) override {
+    return kept(pictures_, path, [&] { return inner_.loadPicture(path); });
+  }
+  void savePicture(const PicturePtr& picture, const std::string& path) override {
+    inner_.savePicture(picture, path);
+  }
+  PicturePtr storedPicture(const std::string& name) override {
+    return kept(stored_, name, [&] { return inner_.storedPicture(name); });
+  }
+
+ private:
+  template <typename Make>
+  static PicturePtr kept(std::map<std::string, PicturePtr>& cache, const std::string& key, Make make) {
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, make()).first;
+    return it->second;
+  }
+  Graphics& inner_;
+  std::map<std::string, PicturePtr> pictures_, stored_;
+};
+
+struct Shared {
+  fs::path root;
+  std::vector<std::string> pictures, midi, waves;
+  std::unique_ptr<fake::FakePlatform> fake;
+  std::unique_ptr<CachingGraphics> graphics;
+  std::unique_ptr<Platform> platform;
+};
+
+Shared& shared() {
+  static Shared s;
+  return s;
+}
+
+void removeScratch() {
+  std::error_code ec;
+  if (!shared().root.empty()) fs::remove_all(shared().root, ec);
+}
+
+void copyDemo(Shared& s) {
+  const fs::path demo = TOVA_DEMO_DATA;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(demo, ec)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    if (name == "tovalune.dat" || name == "Rech.dat") continue;
+    fs::copy_file(entry.path(), s.root / "tova_data" / name, fs::copy_options::overwrite_existing, ec);
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".mid") s.midi.push_back(name);
+    else if (ext == ".wav") s.waves.push_back(name);
+    else if (ext == ".bmp" || ext == ".jpg" || name.rfind("bg_", 0) == 0) s.pictures.push_back(name);
+  }
+  std::sort(s.pictures.begin(), s.pictures.end());
+  std::sort(s.midi.begin(), s.midi.end());
+  std::sort(s.waves.begin(), s.waves.end());
+  if (s.pictures.size() > 10) s.pictures.resize(10);
+}
+
+}  // namespace
+
+const fs::path& dataFolder() { return shared().root; }
+
+std::u16string writeDataFile(const std::string& name, std::string_view bytes) {
+  const fs::path path = shared().root / "tova_data" / name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return currentDirectory() + u"\\tova_data\\" + fromUtf8(name);
+}
+
+const std::vector<std::string>& demoPictures() { return shared().pictures; }
+const std::vector<std::string>& demoMidi() { return shared().midi; }
+const std::vector<std::string>& demoWaves() { return shared().waves; }
+
+fake::FakePlatform& fakePlatform() { return *shared().fake; }
+Platform& platform() { return *shared().platform; }
+
+void resetPlatform() {
+  fake::FakePlatform& f = *shared().fake;
+  f.clock.now = 1000000;
+  f.clock.waits = 0;
+  f.clock.onWait = nullptr;
+  f.keyboard.down.clear();
+  f.dialogs.answers.clear();
+  f.dialogs.shown.clear();
+  f.dialogs.fileAnswers.clear();
+  f.window = fake::FakeWindow{};
+  f.midi.sent.clear();
+  f.midi.replies.clear();
+  f.waves.calls.clear();
+}
+
+std::unique_ptr<Engine> makeEngine() {
+  resetPlatform();
+  return std::make_unique<Engine>(platform());
+}
+
+}  // namespace tova::fuzz
+
+// Once per process, before the first input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  using namespace tova::fuzz;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  static int qtArgc = 1;
+  static char name[] = "tova_fuzz";
+  static char* qtArgv[] = {name, nullptr};
+  static QGuiApplication app(qtArgc, qtArgv);
+
+  Shared& s = shared();
+  std::string tmpl = (fs::temp_directory_path() / "tova-fuzz-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) {
+    std::perror("tova fuzz: mkdtemp");
+    std::exit(1);
+  }
+  s.root = tmpl;
+  fs::create_directories(s.root / "tova_data");
+  std::atexit(removeScratch);
+  copyDemo(s);
+  fs::current_path(s.root);
+
+  s.fake = std::make_unique<tova::fake::FakePlatform>();
+  s.graphics = std::make_unique<CachingGraphics>(s.fake->graphics);
+  s.platform = std::make_unique<tova::Platform>(tova::Platform{s.fake->clock, s.fake->keyboard, s.fake->dialogs,
+                                                               s.fake->window, s.fake->fonts, *s.graphics,
+                                                               s.fake->midi, s.fake->waves});
+  (void)argc;
+  (void)argv;
+  return 0;
+}

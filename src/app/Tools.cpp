@@ -1,0 +1,85 @@
+#include "app/Tools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/Options.h"
+#include "core/Engine.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/qt/ImageSurface.h"
+#include "tools/Explorer.h"
+#include "tools/ScenarioCheck.h"
+
+namespace tova::app {
+
+namespace {
+
+int runCheck(const Options& o) {
+  const tools::CheckReport report = tools::checkFolder(o.folder);
+  std::fputs(report.text().c_str(), stdout);
+  std::fprintf(stderr, "%s: %d error(s), %d warning(s), %ld body lines\n", report.file.c_str(), report.errors(),
+               report.warnings(), report.bodyLines);
+  return report.errors() > 0 ? 1 : 0;
+}
+
+int runExplore(const Options& o) {
+  fake::FakePlatform fake;
+  tools::ExploreServices services{fake.window, fake.fonts, fake.graphics};
+  tools::ExploreOptions options;
+  if (!o.renderDir.empty()) {
+    const QString dir = QDir(QString::fromStdString(o.renderDir)).absolutePath();
+    if (!QDir().mkpath(dir)) {
+      std::fprintf(stderr, "tovalune: cannot make the folder %s\n", o.renderDir.c_str());
+      return 2;
+    }
+    options.follow = true;
+    options.choices = o.choices;
+    // The screen as the player sees it at each stop, choices and all.
+    // Files are numbered by the stop along the path, then named by the page
+    // and the stop on it, so a page number that starts again (":dp") never
+    // overwrites an earlier picture.
+    options.onStop = [dir, count = 0](Engine& e, int page, int stop) mutable {
+      const auto* screen = dynamic_cast<const qtp::ImageSurface*>(e.Picture1.get());
+      if (!screen) return;
+      const QString name = QStringLiteral("%1-page%2-%3.png")
+                               .arg(++count, 4, 10, QLatin1Char('0'))
+                               .arg(page, 3, 10, QLatin1Char('0'))
+                               .arg(stop, 2, 10, QLatin1Char('0'));
+      screen->shown().save(dir + QLatin1Char('/') + name, "PNG");
+    };
+  }
+  const tools::ExploreReport report = tools::explore(tools::dataFolderOf(o.folder), services, options);
+  std::fputs(report.text().c_str(), stdout);
+  return report.problems() > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int runWindowlessTool(int argc, char** argv) {
+  bool explore = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--explore" || a.rfind("--render", 0) == 0) explore = true;
+  }
+  // The checker needs no display; the explorer draws on off-screen surfaces.
+  std::unique_ptr<QCoreApplication> app;
+  if (explore) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(TOVALUNE_VERSION));
+  const Options o = parseOptions(QCoreApplication::arguments());
+  int status = 0;
+  if (o.check) status = std::max(status, runCheck(o));
+  if (o.explore) status = std::max(status, runExplore(o));
+  return status;
+}
+
+}  // namespace tova::app

@@ -1,0 +1,176 @@
+// The author's tools on the fake platform: author mode, the scenario chooser
+// with its chapter prompt, the check window's pages, and the error report's
+// lines for authors.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "core/TextCodec.h"
+#include "support/Harness.h"
+
+namespace tova::test {
+namespace {
+
+// A scenario with three chapters and a header start line of `start`.
+std::vector<std::string> chaptered(const std::string& start) {
+  auto lines = scenario({":k一の章", "いち。", ":e", ":k二の章", "に。", ":e", ":k三の章", "さん。", ":e"});
+  lines[6] = start;  // the start line of a header without resources
+  return lines;
+}
+
+// An author-mode reader started in a folder without a scenario.
+struct AuthorReader {
+  DataFolder folder;
+  std::unique_ptr<Reader> r;
+  AuthorReader() {
+    folder.writeScenario(chaptered("0"), "story.txt");
+    r = std::make_unique<Reader>(folder);
+    r->engine->EnterAuthorMode();
+    r->start();
+  }
+  // Chooses story.txt in the dialog; `keys` are held in turn, one per look of
+  // the prompt at the keyboard.
+  void choose(std::vector<int> keys) {
+    r->pf.dialogs.fileAnswers.push_back((folder.data() / "story.txt").string());
+    std::size_t look = 1;
+    r->pf.clock.onWait = [this, keys, look](std::uint32_t) mutable {
+      r->pf.keyboard.down.clear();
+      if (look < keys.size()) r->pf.keyboard.down.insert(keys[look++]);
+    };
+    if (!keys.empty()) r->pf.keyboard.down.insert(keys[0]);
+    r->pf.clock.now += 1000;  // the author takes a moment in the dialog
+    r->run([this] { r->engine->dosuru_Click(); });
+    r->pf.clock.onWait = nullptr;
+    r->pf.keyboard.down.clear();
+  }
+};
+
+TEST(AuthorMode, ShowsTheMenuAndButtonAndStartsEmptyWithoutAScenario) {
+  AuthorReader a;
+  EXPECT_TRUE(a.r->engine->menus["dosuru"].visible());
+  EXPECT_TRUE(a.r->engine->menus["dosuru"].enabled());
+  EXPECT_TRUE(a.r->pf.window.checkVisible);
+  EXPECT_FALSE(a.r->engine->ended());
+  EXPECT_TRUE(a.r->pf.dialogs.shown.empty());
+  EXPECT_EQ(a.r->st().ScenarioLoaded, 0);
+}
+
+TEST(AuthorMode, PlayersSeeNeither) {
+  DataFolder folder;
+  folder.writeScenario(scenario({"はじめ。", ":e"}));
+  Reader r(folder);
+  r.start();
+  EXPECT_FALSE(r.engine->menus["dosuru"].visible());
+  EXPECT_FALSE(r.pf.window.checkVisible);
+}
+
+TEST(Chooser, ChapterPromptStartsAfterTheChosenChapter) {
+  AuthorReader a;
+  a.choose({vk::Numpad0 + 2});
+  EXPECT_EQ(a.r->st().ScenarioLoaded, 1);
+  EXPECT_EQ(a.r->st().PageStartLine(1), 1);
+  EXPECT_EQ(a.r->drawn(), u"に。\n");
+}
+
+TEST(Chooser, DigitsAboveTheChapterCountDoNothingAndZeroIsTheTop) {
+  AuthorReader a;
+  a.choose({vk::Digit0 + 4, vk::Digit0 + 9, vk::Digit0 + 5, vk::Digit0});
+  EXPECT_EQ(a.r->drawn(), u"いち。\n");
+}
+
+TEST(Chooser, AHeaderStartLineSkipsThePrompt) {
+  AuthorReader a;
+  a.folder.writeScenario(chaptered("4"), "story.txt");
+  a.choose({});
+  EXPECT_EQ(a.r->drawn(), u"に。\n");
+}
+
+TEST(Chooser, RefusesWhileAScenarioIsLoadedAndAfterAnEndWorksAgain) {
+  AuthorReader a;
+  a.choose({vk::Digit0 + 1});
+  EXPECT_EQ(a.r->drawn(), u"いち。\n");
+  a.r->pf.dialogs.fileAnswers.push_back("unused");
+  a.r->run([&] { a.r->engine->dosuru_Click(); });
+  EXPECT_EQ(a.r->pf.dialogs.fileAnswers.size(), 1u);  // no dialog shown
+  a.r->click();  // reads ":e": the story has ended
+  EXPECT_EQ(a.r->st().ScenarioLoaded, 0);
+  a.r->pf.dialogs.fileAnswers.clear();
+  a.choose({vk::Digit0 + 3});
+  EXPECT_EQ(a.r->drawn(), u"さん。\n");
+}
+
+TEST(Chooser, IgnoresACancelAndAFileThatIsNoScenario) {
+  AuthorReader a;
+  a.r->pf.dialogs.fileAnswers.push_back(std::nullopt);
+  a.r->run([&] { a.r->engine->dosuru_Click(); });
+  a.folder.writeBytes("notes.txt", "hello\r\n");
+  a.r->pf.dialogs.fileAnswers.push_back((a.folder.data() / "notes.txt").string());
+  a.r->run([&] { a.r->engine->dosuru_Click(); });
+  EXPECT_EQ(a.r->st().ScenarioLoaded, 0);
+  EXPECT_FALSE(a.r->engine->ended());
+}
+
+TEST(CheckWindow, ShowsAndHidesAndPrintsTheChosenHundred) {
+  DataFolder folder;
+  folder.writeScenario(scenario({"はじめ。", ":e"}));
+  Reader r(folder);
+  r.start();
+  bool shown = false;
+  r.engine->Form2.onChange = [&](bool v) { shown = v; };
+  r.run([&] { r.engine->Command4_Click(); });
+  EXPECT_TRUE(shown);
+  r.st().Vars(201) = 7;
+  r.st().Vars(300) = -3;
+  r.st().PictureNames(1) = u"bg.bmp";
+  const auto rows = r.engine->CheckPageRows(2);
+  ASSERT_EQ(rows.size(), 14u);
+  EXPECT_EQ(rows[0].substr(0, 17), u" 201 : 7    202 :");
+  EXPECT_NE(rows[9].find(u" 300 :-3   "), std::u16string::npos);
+  EXPECT_EQ(rows[10], u"");
+  EXPECT_EQ(rows[11].substr(0, 15), u" 1 : bg.bmp    ");
+  EXPECT_NE(rows[13].find(u"   10 : "), std::u16string::npos);
+  for (const auto& row : rows) EXPECT_EQ(row.find(u" 301 "), std::u16string::npos);
+  // Pressing the button prints on the window's surface.
+  r.run([&] { r.engine->Command2_Click(2); });
+  const Colour back = r.engine->Picture21->pixel(0, 0);
+  bool printed = false;
+  for (int x = 0; x < 200 && !printed; ++x)
+    printed = r.engine->Picture21->pixel(x, 6) != back;
+  EXPECT_TRUE(printed);
+  r.run([&] { r.engine->Command1_Click(); });
+  EXPECT_FALSE(shown);
+}
+
+TEST(ErrorReport, NamesTheFileLineTextAndTheNearestPictureName) {
+  DataFolder folder;
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  folder.writePicture("bg_night.bmp", picture, "BMP");
+  folder.writeScenario(scenario({"はじめ。", ":pc1,bg_nite.bmp", ":e"}));
+  Reader r(folder);
+  r.start();
+  r.click();
+  ASSERT_TRUE(r.engine->ended());
+  ASSERT_EQ(r.pf.dialogs.shown.size(), 1u);
+  const std::string box = toUtf8(r.pf.dialogs.shown[0].text);
+  EXPECT_EQ(box.rfind("実行時エラー '53'\r\nエラー詳細と共に", 0), 0u) << box;
+  EXPECT_NE(box.find("tova_data/tovalune.dat:13\r\n:pc1,bg_nite.bmp\r\n"), std::string::npos) << box;
+  EXPECT_NE(box.find("did you mean \"bg_night.bmp\""), std::string::npos) << box;
+  EXPECT_EQ(r.engine->LastErrorLine.rfind("tova_data/tovalune.dat:13: run-time error 53, ", 0), 0u)
+      << r.engine->LastErrorLine;
+}
+
+TEST(ErrorReport, ShortensALongLine) {
+  const std::string longLine = ":f" + std::string(100, 'x');
+  DataFolder folder;
+  folder.writeScenario(scenario({longLine, ":e"}));
+  Reader r(folder);
+  r.start();
+  ASSERT_EQ(r.pf.dialogs.shown.size(), 1u);
+  const std::string box = toUtf8(r.pf.dialogs.shown[0].text);
+  EXPECT_NE(box.find(":f" + std::string(58, 'x') + "…"), std::string::npos) << box;
+  EXPECT_EQ(box.find(std::string(59, 'x')), std::string::npos) << box;
+}
+
+}  // namespace
+}  // namespace tova::test
