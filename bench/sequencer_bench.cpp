@@ -1,15 +1,23 @@
 // The sequencer's cost: one mixer block of dense music (the audio thread's
-// budget is the block's own 23 ms), and a seek into a long piece (the engine
-// waits for it on every loop restart and bookmark load).
+// budget is the block's own 23 ms), a seek into a long piece (the engine
+// waits for it on every loop restart and bookmark load), and the longest
+// time any sound call holds the window's thread.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/audio/BackgroundAudio.h"
 #include "platform/audio/FluidSequencer.h"
 
 namespace {
@@ -60,6 +68,12 @@ std::string writeTemp(const std::string& bytes) {
   return name;
 }
 
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 void openPiece(tova::audio::FluidSequencer& seq, const std::string& path) {
   std::string reply;
   seq.sendString("open " + path + " type sequencer alias midifile", reply, 0);
@@ -91,3 +105,66 @@ static void BM_SeekIntoTenMinutePiece(benchmark::State& state) {
   ::unlink(path.c_str());
 }
 BENCHMARK(BM_SeekIntoTenMinutePiece)->Unit(benchmark::kMillisecond);
+
+// The longest time any sound call holds the caller (the window's thread), the
+// first music included: the whole stack starts in the background as the
+// reader starts it, a piece is opened and played at once (before the
+// SoundFont is in), a wave sound is asked for, and then for three seconds the
+// 100 ms timer's status queries, a seek and play now and then, while the
+// audio thread renders the dense piece. TOVA_BENCH_TRACE=1 names the slow
+// calls on standard error. SDL's "disk" driver into /dev/null
+// stands for a sound card: it asks for blocks at the card's pace.
+static void BM_LongestSoundCallWhileMusicStarts(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  // A piece of the size music files of such stories have (8 bars of the
+  // dense piece: 23 KB), and a very large one (60 bars: 170 KB), whose
+  // reading is the longest call.
+  const std::string path = writeTemp(densePiece(static_cast<int>(state.range(0))));
+  using Clock = std::chrono::steady_clock;
+  double worstMs = 0, worstCpuMs = 0;
+  for (auto _ : state) {
+    int calls = 0;
+    // Wall time, and the thread's own processor time: on a busy machine a
+    // call can wait for a core far longer than it works.
+    auto timed = [&](auto&& call) {
+      const auto t0 = Clock::now();
+      const double c0 = threadCpuMs();
+      call();
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      const double cpu = threadCpuMs() - c0;
+      if (ms > 5 && std::getenv("TOVA_BENCH_TRACE"))
+        std::fprintf(stderr, "slow call #%d: %.1f ms (%.1f ms working)\n", calls, ms, cpu);
+      ++calls;
+      worstMs = std::max(worstMs, ms);
+      worstCpuMs = std::max(worstCpuMs, cpu);
+    };
+    tova::audio::BackgroundAudio audio;
+    tova::MidiDevice& midi = audio.midi();
+    std::string reply;
+    timed([&] { audio.start(); });
+    timed([&] { midi.sendString("open " + path + " type sequencer alias midifile", reply, 0); });
+    timed([&] { midi.sendString("set midifile time format milliseconds", reply, 0); });
+    timed([&] { midi.sendString("seek midifile to 0", reply, 0); });
+    timed([&] { midi.sendString("play midifile", reply, 0); });
+    timed([&] { audio.waves().play("/no/such/sound.wav", tova::snd::Async); });
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    for (int round = 0; Clock::now() < end; ++round) {
+      timed([&] { midi.sendString("status midifile mode", reply, 15); });
+      timed([&] { midi.sendString("status midifile position", reply, 15); });
+      if (round % 20 == 19) {
+        timed([&] { midi.sendString("seek midifile to 1000", reply, 0); });
+        timed([&] { midi.sendString("play midifile", reply, 0); });
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    timed([&] { midi.sendString("stop midifile", reply, 0); });
+    timed([&] { midi.sendString("close midifile", reply, 0); });
+  }
+  state.counters["longest_call_ms"] = worstMs;
+  state.counters["longest_call_cpu_ms"] = worstCpuMs;
+  ::unlink(path.c_str());
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+BENCHMARK(BM_LongestSoundCallWhileMusicStarts)->Arg(8)->Arg(60)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -24,11 +24,11 @@ PACKAGES=(
   # the toolkit's own Japanese texts for the buttons of message boxes
   qt6-translations-l10n
   # music and sound
-  libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libsdl2-dev libsdl2-mixer-dev
+  libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont fluid-soundfont-gm libsdl2-dev libsdl2-mixer-dev
   # the faces the stories name, and their stand-ins
   fonts-ipafont fonts-aoyagi-kouzan-t fontconfig
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev time
   # the checked build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
   # end-to-end tests in a real window

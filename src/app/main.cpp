@@ -14,8 +14,10 @@
 #include "app/TextOutputs.h"
 #include "core/Engine.h"
 #include "display/Scaling.h"
+#include "platform/qt/GuardedApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtServices.h"
+#include "platform/qt/SignalBridge.h"
 #include "platform/qt/StoredPictures.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
   // ends, not at the next window-system event.
   setenv("QT_NO_GLIB", "1", 0);
   if (tova::app::wantsWindowlessTool(argc, argv)) return tova::app::runWindowlessTool(argc, argv);
-  QApplication app(argc, argv);
+  tova::qtp::GuardedApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(TOVALUNE_VERSION));
@@ -63,9 +65,14 @@ int main(int argc, char** argv) {
   pf.window.setZoom(zoom);
   if (options.author) engine.EnterAuthorMode();
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
+  // Logout, shutdown and Ctrl+C close the reader as the quit item does.
+  tova::qtp::SignalBridge signalBridge([&engine] { engine.SignalClose(); });
 
   engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });
   if (engine.ended()) return engine.exitCode();
   pf.window.show();
+  // The sound device, the synthesizer and the SoundFont come up in the
+  // background; music asked for meanwhile starts as soon as it can sound.
+  pf.audio.start();
   return app.exec();
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "sound/Volumes.h"
+
 namespace tova {
 
 Engine::Engine(Platform& platform) : pf(platform) {
@@ -10,9 +12,10 @@ Engine::Engine(Platform& platform) : pf(platform) {
   wireMenus();
   Timer1.onTick = [this] { Timer1_Timer(); };
   Timer2.onTick = [this] { Timer2_Timer(); };
+  pf.clock.interrupted = [this] { return attentionNeeded(); };
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() { pf.clock.interrupted = nullptr; }
 
 namespace {
 struct SurfaceDesign {
@@ -120,35 +123,74 @@ void Engine::wireMenus() {
   on("SkipRead2", &Engine::SkipRead_Click);
   on("DeleteFont2", &Engine::DeleteFont_Click);
   on("ReadBack", &Engine::ReadBack_Click);
+  for (bool music : {true, false}) {
+    const std::string prefix = music ? "Music" : "Sound";
+    for (const VolumeLevel& level : kVolumeLevels)
+      menus[prefix + level.item].onClick = [this, music, &level] { Volume_Click(music, level.percent); };
+    menus[prefix + "Mute"].onClick = [this, music] { Mute_Click(music); };
+  }
 }
 
 void Engine::dispatch(EventKind kind, std::function<void()> handler) {
   if (ended_) return;
   if (busy_) {
-    if (kind == EventKind::Input) pending_.push_back(std::move(handler));
+    // Timer ticks inside a step are dropped; input waits for the step's end
+    // (a close or the quit item is looked at sooner, see LookAtWindow).
+    if (kind != EventKind::Timer) pending_.push_back({kind, std::move(handler)});
     return;
   }
   runGuarded(handler);
   while (!pending_.empty() && !ended_) {
-    auto next = std::move(pending_.front());
+    auto next = std::move(pending_.front().handler);
     pending_.pop_front();
     runGuarded(next);
   }
 }
 
+void Engine::MenuClick(MenuItem& item) {
+  if (!item.onClick) return;
+  dispatch(item.name() == "Exit1" ? EventKind::Quit : EventKind::Input, item.onClick);
+}
+
+void Engine::SignalClose() {
+  quietClose_ = true;
+  dispatch(EventKind::Close, [this] { Form_Close(); });
+}
+
+namespace {
+// What a failure that is no error of the story's becomes in the report.
+RuntimeError asRuntimeError(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return RuntimeError(err::OutOfMemory);
+  return RuntimeError(err::Internal, e.what());
+}
+}  // namespace
+
 void Engine::runGuarded(const std::function<void()>& handler) {
   busy_ = true;
+  linesWithoutProgress_ = 0;
   try {
+    // Whatever a handler throws ends in a report, never in std::terminate:
+    // the engine's own errors, a library's exceptions and anything else.
     try {
       handler();
+    } catch (const ProgramEnd&) {
+      throw;
     } catch (const RuntimeError& e) {
       PlainErrorReport(e);
-    } catch (const std::bad_alloc&) {
-      PlainErrorReport(RuntimeError(err::OutOfMemory));
+    } catch (const std::exception& e) {
+      PlainErrorReport(asRuntimeError(e));
+    } catch (...) {
+      PlainErrorReport(RuntimeError(err::Internal));
     }
   } catch (const ProgramEnd& end) {
     ended_ = true;
     exitCode_ = end.exitCode;
+    pending_.clear();
+  } catch (...) {
+    // The report itself failed: end all the same.
+    std::fprintf(stderr, "tovalune: the error report failed; ending\n");
+    ended_ = true;
+    exitCode_ = 1;
     pending_.clear();
   }
   busy_ = false;

@@ -2,6 +2,7 @@
 // The reader's engine: the state record, the surfaces, the menus and the timers
 // of the main window, and the procedures over them. Procedures are members
 // grouped by subsystem, each family in its own source file.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -22,7 +23,10 @@ namespace tova {
 
 struct PreparedBookmark;
 
-enum class EventKind { Input, Timer };
+// What reaches the dispatch. Close (the close box, a signal) and Quit (the
+// quit item) are input too, but a long step looks for them between its lines
+// and in its waits (see LookAtWindow).
+enum class EventKind { Input, Timer, Close, Quit };
 
 class Engine {
  public:
@@ -71,6 +75,32 @@ class Engine {
   int exitCode() const { return exitCode_; }
   // Called once when the program has ended (the window quits its loop).
   std::function<void(int)> onProgramEnd;
+  // A click on a menu item, dispatched as the kind of event it is.
+  void MenuClick(MenuItem& item);
+  // A close asked for from outside the window (SIGTERM, SIGHUP, SIGINT): the
+  // same as the close box, and nothing on the way out waits for the player.
+  void SignalClose();
+
+  // --- waits and the look at the window (core/Watch.cpp) ----------------------
+  // Every wait of the engine goes through WaitUntil/WaitFor. Before each sleep
+  // and whenever the clock comes back early, the engine looks at the window
+  // (LookAtWindow), so Shift+Esc, the close box and the quit item work in any
+  // wait, however long. The clock returns early when `interrupted` says so.
+  void WaitUntil(std::uint32_t deadline);
+  void WaitFor(std::uint32_t ms);
+  // Shift+Esc held: end now. A close pending: end now. The quit item pending:
+  // ask now. Called by the waits and between the lines of a step.
+  void LookAtWindow();
+  // Something the player waits for has happened: a letter was drawn, or a wait
+  // began. Resets the count of lines that ran without either.
+  void NoteProgress() { linesWithoutProgress_ = 0; }
+  // Called by the step after each line (`line`, the one just executed): lets
+  // the window handle its events now and then, looks at it, and stops a
+  // scenario that runs in a circle.
+  void AfterLine(int32 line);
+  // Lines a step may run without drawing, waiting or stopping before it counts
+  // as a scenario loop (error 18 at the line where it is caught).
+  long loopLineLimit = 2'000'000;
 
   // --- lifecycle (core/Lifecycle.cpp) --------------------------------------
   void Form_Load();
@@ -102,6 +132,9 @@ class Engine {
   // the scenario start, for one): the same box with what went wrong; the
   // program then ends at once, without the closing handlers.
   [[noreturn]] void PlainErrorReport(const RuntimeError& e);
+  // A failure the player must know of that does not end the program (a file
+  // that could not be saved): a box saying what, which file and why.
+  void FileFailureBox(const std::u16string& what, const std::string& file, const RuntimeError& e);
   // For authors: the scenario file as they name it ("tova_data/tovalune.dat")
   // and the file line of body line k, "tova_data/tovalune.dat:123".
   std::string ScenarioPlace(int32 k) const;
@@ -215,6 +248,13 @@ class Engine {
   void Load_Readcheck();
   void Save_Readcheck();
   void SkipRead_Main();
+  // The save at a page end, at most once every kMarksSaveEveryMs (and only
+  // when marks changed), so a crash loses at most the last seconds of reading.
+  void SaveMarksAtPageEnd();
+  static constexpr std::uint32_t kMarksSaveEveryMs = 5000;
+  // The box that says the read marks could not be saved, with the file and why.
+  void TellMarksNotSaved(const RuntimeError& e);
+
   // The fast skip while Ctrl is held (persist/CtrlSkip.cpp): read text goes
   // by as the fast-forward skips it, without its 100 ms pace; the screen is
   // shown at most once per display frame.
@@ -324,6 +364,11 @@ class Engine {
   // The 100 ms timer's check of a looping piece: back to its loop start.
   void MusicLoopCheck();
   void StopWaves();
+  // The player's volumes (設定 menu), kept in the settings file: the marks
+  // and the devices follow the settings.
+  void ApplyVolumes();
+  void Volume_Click(bool music, int percent);
+  void Mute_Click(bool music);
 
   // --- screen modes (display/) ------------------------------------------------------
   void FullScreenLayout();
@@ -389,7 +434,27 @@ class Engine {
   bool ended_ = false;
   bool closing_ = false;
   int exitCode_ = 0;
-  std::deque<std::function<void()>> pending_;
+  struct PendingEvent {
+    EventKind kind;
+    std::function<void()> handler;
+  };
+  std::deque<PendingEvent> pending_;
+  bool pendingOf(EventKind kind) const;
+  // True when LookAtWindow has something to do; the clock asks it while it
+  // sleeps (Clock::interrupted).
+  bool attentionNeeded();
+  void dropPending(EventKind kind);
+  bool looking_ = false;         // LookAtWindow is asking the quit question
+  bool quietClose_ = false;      // closing on a signal: no box waits for anyone
+  long linesWithoutProgress_ = 0;
+  long linesSinceLook_ = 0;
+  std::uint32_t lastLook_ = 0;
+  // The read marks as last written or read, and when the page-end save ran.
+  std::string savedMarks_;
+  std::uint32_t lastMarksSave_ = 0;
+  bool marksSavedAtPageEnd_ = false;
+  bool marksFailureShown_ = false;
+  std::string readMarksBytes();
 };
 
 }  // namespace tova

@@ -15,6 +15,10 @@ inline constexpr int OutOfMemory = 7;
 inline constexpr int Subscript = 9;
 inline constexpr int DivisionByZero = 11;
 inline constexpr int TypeMismatch = 13;
+// The reader stopped a scenario that ran in a circle without a stop.
+inline constexpr int Interrupted = 18;
+// Something failed that the story cannot cause (a library, the machine).
+inline constexpr int Internal = 51;
 inline constexpr int BadFileName = 52;
 inline constexpr int FileNotFound = 53;
 inline constexpr int DeviceIo = 57;
@@ -25,6 +29,11 @@ inline constexpr int PathAccess = 75;
 inline constexpr int PathNotFound = 76;
 inline constexpr int InvalidProperty = 380;
 inline constexpr int InvalidPicture = 481;
+// Every number the reader raises: each has its meaning in the error boxes.
+inline constexpr int kAll[] = {InvalidCall,  Overflow,         OutOfMemory,  Subscript,        DivisionByZero,
+                               TypeMismatch, Interrupted,      Internal,     BadFileName,      FileNotFound,
+                               DeviceIo,     DiskFull,         PastEndOfFile, PermissionDenied, PathAccess,
+                               PathNotFound, InvalidProperty,  InvalidPicture};
 }  // namespace err
 
 class RuntimeError : public std::runtime_error {
@@ -38,10 +47,14 @@ class RuntimeError : public std::runtime_error {
   // What went wrong in the author's terms (a file name, a line); shown only
   // where the fixed report text leaves room for it.
   const std::string& detail() const { return detail_; }
+  // The scenario line where it happened, when known (0: none).
+  long scenarioLine() const { return scenarioLine_; }
+  void setScenarioLine(long line) { scenarioLine_ = line; }
 
  private:
   int number_;
   std::string detail_;
+  long scenarioLine_ = 0;
 };
 
 // Thrown by EndProgram after the closing handlers have run: it unwinds the

@@ -11,6 +11,7 @@ namespace tova {
 
 void Engine::Form_Load() {
   Midi = std::make_unique<clsMIDI>(pf.midi);
+  ApplyVolumes();
   DefaultFontCheck();
   pf.window.setSize(10520, 7700);
   pf.window.centre();
@@ -142,7 +143,7 @@ void Engine::Form_Unload() {
   } catch (const RuntimeError& e) {
     // The window is closing: say why the marks were not kept, and still
     // release the sound and restore the desktop.
-    std::fprintf(stderr, "tovalune: the read marks could not be saved: %s\n", e.what());
+    TellMarksNotSaved(e);
   }
   ReleaseMidi();
   StopWaves();
@@ -159,8 +160,12 @@ void Engine::EndProgram(int exitCode) {
     auto guarded = [](auto&& step) {
       try {
         step();
-      } catch (const RuntimeError& e) {
+      } catch (const ProgramEnd&) {
+        throw;
+      } catch (const std::exception& e) {
         std::fprintf(stderr, "tovalune: while closing: %s\n", e.what());
+      } catch (...) {
+        std::fprintf(stderr, "tovalune: while closing: an unknown failure\n");
       }
     };
     guarded([this] { Form_QueryUnload(); });

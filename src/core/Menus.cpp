@@ -1,6 +1,7 @@
 #include "core/Menus.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tova {
 
@@ -67,6 +68,15 @@ MenuModel::MenuModel() {
   option2.add("NomalSpeed", u"通常").setChecked(true);
   option2.add("HighSpeed", u"高速");
   hide(option2.add("NoWait", u"NoWait"));
+  // The player's volumes, beside the reading speed: a level and a mute each.
+  for (auto [prefix, caption] : {std::pair{"Music", u"音楽の音量"}, std::pair{"Sound", u"効果音の音量"}}) {
+    const std::string p = prefix;
+    MenuItem& volume = option1.add(p + "Volume", caption);
+    volume.add(p + "Loud", u"大").setChecked(true);
+    volume.add(p + "Medium", u"中");
+    volume.add(p + "Soft", u"小");
+    volume.add(p + "Mute", u"消音");
+  }
   MenuItem& zengamen = option1.add("Zengamen", u"全画面化");
   zengamen.add("NomalGamen", u"通常画面").setChecked(true);
   zengamen.add("Zengamen640480", u"最大");

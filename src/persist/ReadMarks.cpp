@@ -3,6 +3,8 @@
 #include "core/DataFiles.h"
 #include "core/Engine.h"
 
+#include <algorithm>
+
 namespace tova {
 
 namespace {
@@ -18,6 +20,13 @@ void Engine::Load_Readcheck() {
   // Lines past the end of a shorter file count as unread.
   for (std::size_t i = 0; i < kMarkBytes; ++i)
     st.ReadMarks(static_cast<long>(i)) = i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
+  savedMarks_ = readMarksBytes();
+}
+
+std::string Engine::readMarksBytes() {
+  std::string bytes(kMarkBytes, '\0');
+  for (std::size_t i = 0; i < kMarkBytes; ++i) bytes[i] = static_cast<char>(st.ReadMarks(static_cast<long>(i)));
+  return bytes;
 }
 
 void Engine::Save_Readcheck() {
@@ -26,9 +35,33 @@ void Engine::Save_Readcheck() {
   // The marks go at the start of the file; a longer file keeps its tail. The
   // file is replaced as a whole, so a crash never leaves it half written.
   std::string bytes = fileExists(path, FileKind::Record) ? readFileBytes(path, FileKind::Record) : std::string();
-  if (bytes.size() < kMarkBytes) bytes.resize(kMarkBytes);
-  for (std::size_t i = 0; i < kMarkBytes; ++i) bytes[i] = static_cast<char>(st.ReadMarks(static_cast<long>(i)));
+  const std::string marks = readMarksBytes();
+  bytes.replace(0, std::min(bytes.size(), kMarkBytes), marks);
   writeFileAtomically(path, bytes);
+  savedMarks_ = marks;
+}
+
+void Engine::SaveMarksAtPageEnd() {
+  if (st.ScenarioDir.empty()) return;
+  const std::uint32_t now = pf.clock.tick();
+  if (marksSavedAtPageEnd_ && now - lastMarksSave_ < kMarksSaveEveryMs) return;
+  if (readMarksBytes() == savedMarks_) return;
+  marksSavedAtPageEnd_ = true;
+  lastMarksSave_ = now;
+  try {
+    Save_Readcheck();
+  } catch (const RuntimeError& e) {
+    // Said once a run; reading goes on, and the save on closing says it
+    // again if it still fails then.
+    if (!marksFailureShown_) {
+      marksFailureShown_ = true;
+      TellMarksNotSaved(e);
+    }
+  }
+}
+
+void Engine::TellMarksNotSaved(const RuntimeError& e) {
+  FileFailureBox(u"既読の記録を保存できませんでした。", resolvePath(st.ScenarioDir + u"Rech.dat"), e);
 }
 
 void Engine::SkipRead_Main() {

@@ -52,12 +52,12 @@ void invert(Surface& pattern) {
 
 class Hold {
  public:
-  explicit Hold(Clock& clock) : clock_(clock), start_(clock.tick()) {}
+  explicit Hold(Engine& e) : e_(e), start_(e.pf.clock.tick()) {}
   // Returns once `ms` have passed since the hold was started.
-  void until(std::uint32_t ms) { clock_.waitUntil(start_ + ms); }
+  void until(std::uint32_t ms) { e_.WaitUntil(start_ + ms); }
 
  private:
-  Clock& clock_;
+  Engine& e_;
   std::uint32_t start_;
 };
 
@@ -75,7 +75,7 @@ void Engine::Draw_0() {
 void Engine::Draw_1() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   for (int off = -75; off <= 480; off += 15) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     for (int i = 0; i <= 4; ++i) copyRect(*Picture1, 0, off + 18 * i, 700, 3, *Picture_pool, RasterOp::Copy);
     attempt([&] { Picture1->refresh(); });
     hold.until(30);
@@ -87,7 +87,7 @@ void Engine::Draw_1() {
 void Engine::Draw_2() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   for (int off = 120; off <= 250; off += 20) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     for (int i = 0; i <= 4; ++i) copyRect(*Picture1, 0, off + 24 * i, 700, 4, *Picture_pool, RasterOp::Copy);
     attempt([&] { Picture1->refresh(); });
     hold.until(30);
@@ -103,7 +103,7 @@ void Engine::Draw_3() {
   attempt([&] { Picture_DIB->setPicture(Picture1->currentImage()); });
   attempt([&] { Picture5->setPicture(nullptr); });
   for (long n = 8; n >= 1; --n) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     tile(*Picture1, Pattern1_pic(n), 744, 480);
     copyRect(*Picture5, 0, 0, 750, 480, *Picture1, RasterOp::InvertCopy);
     copyRect(*Picture1, 0, 0, 750, 480, *Picture_pool, RasterOp::And);
@@ -112,7 +112,7 @@ void Engine::Draw_3() {
     attempt([&] { Picture1->refresh(); });
     hold.until(300);
   }
-  Hold(pf.clock).until(300);
+  Hold(*this).until(300);
   copyRect(*Picture1, 0, 0, 800, 480, *Picture_pool, RasterOp::Copy);
   attempt([&] { Picture1->refresh(); });
   attempt([&] { Picture5->setPicture(nullptr); });
@@ -124,13 +124,13 @@ void Engine::Draw_3() {
 void Engine::Draw_4() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   for (long n = 8; n >= 1; --n) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     tile(*Picture1, Pattern1_pic(n), 792, 456);
     copyRect(*Picture1, 0, 0, 800, 500, *Picture_pool, RasterOp::And);
     attempt([&] { Picture1->refresh(); });
     hold.until(120);
   }
-  Hold(pf.clock).until(120);
+  Hold(*this).until(120);
   copyRect(*Picture1, 0, 0, 800, 480, *Picture_pool, RasterOp::Copy);
   attempt([&] { Picture1->refresh(); });
 }
@@ -140,7 +140,7 @@ void Engine::Draw_4() {
 void Engine::Draw_5() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   for (int off = -40; off <= 720; off += 30) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     for (int i = 0; i <= 478; i += 2) {
       copyRect(*Picture1, off, i, 30, 1, *Picture_pool, RasterOp::Copy);
       copyRect(*Picture1, 700 - off, i + 1, 30, 1, *Picture_pool, RasterOp::Copy);
@@ -157,13 +157,13 @@ void Engine::Draw_6() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   copyRect(*Picture_pool, 0, 0, 800, 480, *Picture1, RasterOp::Copy);
   for (long i = 1; i <= 8; ++i) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     tile(*Picture1, Pattern1_pic(i), 792, 504);
     copyRect(*Picture1, 0, 0, 800, 480, *Picture_pool, RasterOp::And);
     attempt([&] { Picture1->refresh(); });
     hold.until(120);
   }
-  Hold(pf.clock).until(120);
+  Hold(*this).until(120);
   blackFill(*Picture1, 700, 480);
   blackFill(*Picture_pool, 700, 480);
   attempt([&] { Picture1->refresh(); });
@@ -177,7 +177,7 @@ void Engine::Draw_7() {
   attempt([&] { Picture_DIB->setPicture(Picture1->currentImage()); });
   for (const Surface* from : {Picture_pool.get(), Picture_DIB.get()}) {
     for (int off = 0; off <= 400; off += 200) {
-      Hold hold(pf.clock);
+      Hold hold(*this);
       copyRect(*Picture1, 0, off, 700, 200, *from, RasterOp::Copy);
       attempt([&] { Picture1->refresh(); });
       hold.until(50);
@@ -211,12 +211,12 @@ void darkenColumn(Surface& screen, const Surface& pattern, int x) {
 void Engine::Draw_8() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   for (int off = 0; off <= 799; off += 70) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     revealColumn(*Picture1, *Pattern2_pic, *Picture_pool, off);
     attempt([&] { Picture1->refresh(); });
     hold.until(80);
   }
-  Hold(pf.clock).until(120);
+  Hold(*this).until(120);
   copyRect(*Picture1, 0, 0, 800, 480, *Picture_pool, RasterOp::Copy);
   attempt([&] { Picture1->refresh(); });
 }
@@ -227,12 +227,12 @@ void Engine::Draw_9() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   invert(*Pattern2_pic);
   for (int off = 0; off <= 799; off += 70) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     darkenColumn(*Picture1, *Pattern2_pic, off);
     attempt([&] { Picture1->refresh(); });
     hold.until(80);
   }
-  Hold(pf.clock).until(120);
+  Hold(*this).until(120);
   copyRect(*Picture1, 0, 0, 800, 480, *Picture_pool, RasterOp::Copy);
   attempt([&] { Picture1->refresh(); });
   invert(*Pattern2_pic);
@@ -242,12 +242,12 @@ void Engine::Draw_9() {
 void Engine::Draw_10() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   for (int n = 799; n >= 0; n -= 70) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     revealColumn(*Picture1, *Pattern2_pic2, *Picture_pool, n);
     attempt([&] { Picture1->refresh(); });
     hold.until(80);
   }
-  Hold(pf.clock).until(120);
+  Hold(*this).until(120);
   copyRect(*Picture1, 0, 0, 800, 480, *Picture_pool, RasterOp::Copy);
   attempt([&] { Picture1->refresh(); });
 }
@@ -257,12 +257,12 @@ void Engine::Draw_11() {
   attempt([&] { Picture1->setScale(ScaleMode::Pixels); });
   invert(*Pattern2_pic2);
   for (int n = 799; n >= 0; n -= 70) {
-    Hold hold(pf.clock);
+    Hold hold(*this);
     darkenColumn(*Picture1, *Pattern2_pic2, n);
     attempt([&] { Picture1->refresh(); });
     hold.until(80);
   }
-  Hold(pf.clock).until(120);
+  Hold(*this).until(120);
   copyRect(*Picture1, 0, 0, 800, 480, *Picture_pool, RasterOp::Copy);
   attempt([&] { Picture1->refresh(); });
   invert(*Pattern2_pic2);

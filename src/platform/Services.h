@@ -22,9 +22,19 @@ class Clock {
   virtual ~Clock() = default;
   virtual std::uint32_t tick() = 0;
   // Return once tick() has reached `deadline` (wrap-aware). The real clock
-  // sleeps in short slices, keeps the window painted and shows what was drawn.
+  // shows what was drawn, then sleeps until the deadline or the next window
+  // event (paint, window-system events, held-key changes, close requests are
+  // handled as they come) and never spins.
+  //
+  // It may return earlier, and must do so soon (within about 50 ms of real
+  // time) once `interrupted` answers true: it asks after every round of
+  // window events it handles and at least every 50 ms while it sleeps. The
+  // engine then looks at what happened (Shift+Esc, a close, the quit item)
+  // and waits again if nothing ends it. `interrupted` never throws and never
+  // runs engine code, so it is safe inside any event loop.
   virtual void waitUntil(std::uint32_t deadline) = 0;
   void wait(std::uint32_t ms) { waitUntil(tick() + ms); }
+  std::function<bool()> interrupted;
   // The system date and time of day, local time (bookmarks are stamped with it).
   virtual std::tm localTime() {
     std::time_t t = std::time(nullptr);
@@ -155,6 +165,9 @@ class MidiDevice {
   // Sends one command; `reply` receives the answer of a status query (at most
   // `replyLimit` characters). Returns 0 or an error code.
   virtual int sendString(const std::string& command, std::string& reply, int replyLimit) = 0;
+  // The player's music volume in percent of full (0 is silent), for every
+  // piece from now on.
+  virtual void setVolume(int percent) = 0;
 };
 
 // Wave sounds, played by file name with option flags.
@@ -170,6 +183,8 @@ class WavePlayer {
   // An empty path stops the sound that is playing. Returns false when nothing
   // was played.
   virtual bool play(const std::string& path, unsigned flags) = 0;
+  // The player's sound volume in percent of full (0 is silent).
+  virtual void setVolume(int percent) = 0;
 };
 
 // Everything the engine is given.

@@ -126,7 +126,7 @@ void Engine::Slide(const Text& line) {
       if (pf.keyboard.isDown(vk::Escape) && pf.keyboard.isDown(vk::Shift)) EndProgram();
       const auto left = static_cast<std::int32_t>(deadline - pf.clock.tick());
       if (left <= 0) break;
-      pf.clock.waitUntil(pf.clock.tick() + static_cast<std::uint32_t>(std::min(left, kKeySlice)));
+      WaitUntil(pf.clock.tick() + static_cast<std::uint32_t>(std::min(left, kKeySlice)));
     }
   }
   for (Surface* s : {Picture1.get(), Picture_pool2.get()}) {
@@ -152,7 +152,7 @@ void Engine::ColourFade(const Text& line) {
       s->setCurrentY(y);
       s->print(w.word, false);
     }
-    pf.clock.waitUntil(t0 + static_cast<std::uint32_t>(std::max<int32>(hold, 0)));
+    WaitUntil(t0 + static_cast<std::uint32_t>(std::max<int32>(hold, 0)));
   }
   for (Surface* s : {Picture1.get(), Picture_pool2.get()}) {
     s->setCurrentX(x0);
@@ -173,7 +173,7 @@ void Engine::Shake(const Text& line) {
     const std::uint32_t t0 = pf.clock.tick();
     const bool raised = std::fmod(k, 2) == 1;
     Picture1->blt(0, raised ? -amplitude : 0, 700, 550, *Picture_pool, 0, 0, RasterOp::Copy);
-    pf.clock.waitUntil(t0 + static_cast<std::uint32_t>(std::max<int32>(hold, 0)));
+    WaitUntil(t0 + static_cast<std::uint32_t>(std::max<int32>(hold, 0)));
     Picture1->refresh();
   }
 }

@@ -3,6 +3,8 @@
 #include "core/Engine.h"
 #include "core/Numbers.h"
 
+#include <new>
+
 namespace tova {
 
 void Engine::ShowPage() { Picture1->setPicture(Picture_pool2->currentImage()); }
@@ -51,6 +53,11 @@ void Engine::Main_1() {
     step();
   } catch (const RuntimeError& e) {
     RuntimeErrorReport(e);
+  } catch (const std::bad_alloc&) {
+    RuntimeErrorReport(RuntimeError(err::OutOfMemory));
+  } catch (const std::exception& e) {
+    // A library's failure inside the step ends in the step's own report.
+    RuntimeErrorReport(RuntimeError(err::Internal, e.what()));
   }
 }
 
@@ -106,6 +113,7 @@ void Engine::step() {
     execute = true;
   }
 
+  int32 running = st.LineNo;  // the last line with something on it, for a loop report
   for (;;) {
     if (execute) {
       // 11. Execute.
@@ -135,6 +143,7 @@ void Engine::step() {
       }
     }
     // 12. Advance.
+    AfterLine(running);
     if (st.SkipMode == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
                         pf.keyboard.isDown(vk::Separator) || (ctrlSkip_ && !pf.keyboard.isDown(vk::Control));
@@ -151,6 +160,7 @@ void Engine::step() {
     st.ReadMarks(st.LineNo) = 1;
     if (onLineStart) onLineStart();
     if (!st.LineBuffer.empty()) {
+      running = st.LineNo;
       lm = static_cast<int32>(st.LineBuffer.size());
       ii = 1;
       execute = true;
@@ -190,7 +200,8 @@ void Engine::stopStep() {
   // Ctrl skip shows the page itself, once per display frame.
   hookStop();
   if (!ctrlSkip_) ShowPage();
-  if (st.NewPageRequest == 1 && st.NoWait == 0) pf.clock.wait(400);
+  if (st.NewPageRequest == 1 && st.ReplayMode == 0) SaveMarksAtPageEnd();
+  if (st.NewPageRequest == 1 && st.NoWait == 0) WaitFor(400);
   finishStep();
 }
 

@@ -60,7 +60,7 @@ void Engine::Cmd_w(Text& line, int16& tuzu, int16&) {
       const int32 slot = toInt32(a(1));
       const int32 ms = toInt32(a(2));
       const auto start = static_cast<std::uint32_t>(st.TimerSlots(slot));
-      while (static_cast<std::int64_t>(pf.clock.tick() - start) < ms) pf.clock.waitUntil(start + ms);
+      while (static_cast<std::int64_t>(pf.clock.tick() - start) < ms) WaitUntil(start + ms);
       return;
     }
     case u'd': {
@@ -82,7 +82,7 @@ void Engine::Cmd_w(Text& line, int16& tuzu, int16&) {
     const std::uint32_t elapsed = pf.clock.tick() - t0;
     if (static_cast<std::int64_t>(elapsed) >= target) break;
     const auto left = static_cast<std::uint32_t>(target - elapsed);
-    pf.clock.waitUntil(pf.clock.tick() + std::min(kWaitSlice, left));
+    WaitFor(std::min(kWaitSlice, left));
   }
 }
 

@@ -207,7 +207,7 @@ void Engine::textLoop(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch) {
 void Engine::letterDelay() {
   const int32 delay = st.LetterDelay * (1 - st.FastText * (1 - st.RestrictedMode));
   if (delay <= 0) return;
-  pf.clock.wait(static_cast<std::uint32_t>(delay));
+  WaitFor(static_cast<std::uint32_t>(delay));
 }
 
 void Engine::writeOrdinary(char16_t letter) {

@@ -41,7 +41,7 @@ void Engine::Cmd_hf(Text& line, int16& tuzu, int16&) {
     Letter_write(st.ChoiceText(i), 1);
   }
   Picture1->setForeColor(kWhite);
-  pf.clock.wait(500);
+  WaitFor(500);
   if (st.SkipMode == 1) EndFastForward();
 }
 

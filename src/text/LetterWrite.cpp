@@ -33,6 +33,7 @@ void drawShadowed(Surface& s, const Text& letter, double x, double y, double off
 }  // namespace
 
 void Engine::Letter_write(const Text& Letter, float Letter_ch) {
+  if (!Letter.empty()) NoteProgress();
   Surface& screen = *Picture1;
   Surface& layer = *Picture_pool2;
   const int mode = static_cast<int>(Letter_ch);

@@ -89,7 +89,7 @@ void Engine::ChapterPrompt(const Bounded<int32, 30>& Kstart, const Bounded<Text,
     // Shift+Esc ends the program here as everywhere; the wait sleeps between
     // looks at the keys rather than spinning.
     if (pf.keyboard.isDown(vk::Escape) && pf.keyboard.isDown(vk::Shift)) EndProgram();
-    if (st.LineNo < 0) pf.clock.wait(10);
+    if (st.LineNo < 0) WaitFor(10);
   } while (st.LineNo < 0);
 }
 

@@ -62,6 +62,7 @@ class Silence : public MidiDevice, public WavePlayer {
     return 0;
   }
   bool play(const std::string& path, unsigned) override { return !path.empty(); }
+  void setVolume(int) override {}
 };
 
 // A copy of the data folder in a temporary folder, removed afterwards; the

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/DataFiles.h"
+#include "core/Errors.h"
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "script/ReadDate.h"
@@ -310,16 +311,18 @@ CheckReport checkScenario(const std::string& bytes, const std::string& dataDir, 
 CheckReport checkFolder(const std::string& folder) {
   const std::string dir = dataFolderOf(folder);
   const fs::path path = fs::path(dir) / "tovalune.dat";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Read as the reader reads it: a regular file within a scenario's size (a
+  // FIFO or a device would never end).
+  std::string bytes;
+  try {
+    bytes = readRegularFile(path.string(), FileKind::Scenario);
+  } catch (const RuntimeError&) {
     CheckReport r;
     r.file = path.lexically_normal().string();
     r.findings.push_back({0, Severity::Error, "no scenario file here (a data folder holds tova_data/tovalune.dat)"});
     return r;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return checkScenario(bytes.str(), dir, path.lexically_normal().string());
+  return checkScenario(bytes, dir, path.lexically_normal().string());
 }
 
 // --- the data folder's files ---------------------------------------------------
@@ -338,6 +341,7 @@ bool ResourceFolder::exists(const Text& name) {
 }
 
 bool ResourceFolder::looksLikePicture(const Text& name) {
+  if (!exists(name)) return false;  // never opens a FIFO, which would block
   std::ifstream in(path(name), std::ios::binary);
   char head[3] = {};
   in.read(head, 3);

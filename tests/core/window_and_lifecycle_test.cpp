@@ -50,6 +50,16 @@ TEST(MainWindowMenus, TheMenuTreeAsTheWindowOpens) {
       {"NomalSpeed", u"通常", 2, true, true, true},
       {"HighSpeed", u"高速", 2, true, true, false},
       {"NoWait", u"NoWait", 2, false, false, false},
+      {"MusicVolume", u"音楽の音量", 1, true, true, false},
+      {"MusicLoud", u"大", 2, true, true, true},
+      {"MusicMedium", u"中", 2, true, true, false},
+      {"MusicSoft", u"小", 2, true, true, false},
+      {"MusicMute", u"消音", 2, true, true, false},
+      {"SoundVolume", u"効果音の音量", 1, true, true, false},
+      {"SoundLoud", u"大", 2, true, true, true},
+      {"SoundMedium", u"中", 2, true, true, false},
+      {"SoundSoft", u"小", 2, true, true, false},
+      {"SoundMute", u"消音", 2, true, true, false},
       {"Zengamen", u"全画面化", 1, true, true, false},
       {"NomalGamen", u"通常画面", 2, true, true, true},
       {"Zengamen640480", u"最大", 2, true, true, false},
@@ -351,7 +361,9 @@ TEST_F(Lifecycle, AFailingClosingHandlerDoesNotKeepTheProgramFromEnding) {
   EXPECT_TRUE(engine().ended());
   EXPECT_EQ(engine().exitCode(), 0);
   EXPECT_TRUE(pf().window.closed);
-  EXPECT_TRUE(pf().dialogs.shown.empty());
+  // The player is told, and the program ends all the same.
+  ASSERT_EQ(pf().dialogs.shown.size(), 1u);
+  EXPECT_NE(pf().dialogs.shown[0].text.find(u"Rech.dat"), std::u16string::npos);
 }
 
 TEST_F(Lifecycle, RunTimeErrorReportShowsTheFixedBoxAndEnds) {

@@ -2,6 +2,7 @@
 // whatever the extension, the Windows bitmap written for bookmarks, and the
 // errors for files that are missing or are no picture.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <cstdint>
@@ -183,6 +184,12 @@ TEST_F(PictureFiles, MissingAndUndecodableFiles) {
   EXPECT_EQ(errorOf(write("empty.jpg", "")), err::InvalidPicture);
   EXPECT_EQ(errorOf(write("header.bmp", bitmap8().substr(0, 20))), err::InvalidPicture);
   EXPECT_EQ(errorOf(folder.data().string()), err::FileNotFound);  // a folder is no picture
+  // A FIFO would block the decoder in open(); a device would never end.
+  const std::string fifo = (folder.data() / "pipe.bmp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EQ(errorOf(fifo), err::FileNotFound);
+  std::filesystem::create_symlink("/dev/zero", folder.data() / "zero.jpg");
+  EXPECT_EQ(errorOf((folder.data() / "zero.jpg").string()), err::FileNotFound);
 }
 
 TEST_F(PictureFiles, SavedBitmapLoadsBackPixelForPixel) {

@@ -93,6 +93,7 @@ TEST_F(DiskAudio, MusicPlaysIntoTheDeviceAndFallsSilentAfterStop) {
   std::string reply;
   const std::string open = "open " + (folder.data() / "scale.mid").string() + " type sequencer alias midifile";
   ASSERT_EQ(seq.sendString(open, reply, 0), 0);
+  ASSERT_TRUE(seq.waitReady());  // a piece played sooner would begin silent, where the SoundFont comes in
   ASSERT_EQ(seq.sendString("play midifile", reply, 0), 0);
   playOn(out, played().size(), 400);
   ASSERT_EQ(seq.sendString("status midifile mode", reply, 15), 0);

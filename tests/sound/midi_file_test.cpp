@@ -78,13 +78,13 @@ TEST(MidiFile, TrackCutShortEndsWhereItsBytesEnd) {
 TEST(MidiFile, WhatIsNotAPlayableMidiFileIsRefused) {
   SmfTrack t;
   t.note(0, 0, 60, 100, 96);
-  std::string format2 = smf(2, 96, {t});
+  std::string format3 = smf(3, 96, {t});
   std::string noDivision = smf(0, 0, {t});
   std::string noTrack = smf(0, 96, {});
   const std::string cases[] = {"",
                                std::string("RIFF\x04\0\0\0WAVE", 12),
                                std::string("MThd\0\0\0\x06\0", 9),
-                               format2,
+                               format3,
                                noDivision,
                                noTrack,
                                std::string(200, '\xFF')};
@@ -93,6 +93,77 @@ TEST(MidiFile, WhatIsNotAPlayableMidiFileIsRefused) {
     EXPECT_FALSE(MidiSong::parse(bytes, &why)) << bytes.size() << " bytes";
     EXPECT_FALSE(why.empty());
   }
+}
+
+// Files as they come: tracks with bytes a file should not hold, and running
+// status kept across system messages. Every case is the scale C D E at 0, 96
+// and 192 ticks on channel 1 (note on, then its note off 48 ticks later as a
+// note on of velocity 0).
+TEST(MidiFile, TracksAsTheyComeStillPlayTheirNotes) {
+  struct Case {
+    const char* what;
+    std::string track;  // the track's bytes between MTrk's length and the end of track
+  };
+  auto b = [](std::initializer_list<int> bytes) {
+    std::string s;
+    for (int v : bytes) s.push_back(static_cast<char>(v));
+    return s;
+  };
+  const std::string plain = b({0x00, 0x90, 60, 100, 0x30, 60, 0, 0x30, 62, 100, 0x30, 62, 0, 0x30, 64, 100, 0x30, 64, 0});
+  const Case cases[] = {
+      {"plain, running status", plain},
+      {"timing clock as an event of its own",
+       b({0x00, 0xF8, 0x00, 0x90, 60, 100, 0x30, 60, 0, 0x30, 62, 100, 0x30, 62, 0, 0x30, 64, 100, 0x30, 64, 0})},
+      {"active sensing before a status byte",
+       b({0x00, 0xFE, 0x90, 60, 100, 0x30, 60, 0, 0x30, 62, 100, 0x30, 62, 0, 0x30, 64, 100, 0x30, 64, 0})},
+      {"undefined F4 and F5 between events",
+       b({0x00, 0x90, 60, 100, 0x30, 60, 0, 0x00, 0xF4, 0x30, 62, 100, 0x30, 62, 0, 0x00, 0xF5, 0x30, 64, 100, 0x30,
+          64, 0})},
+      {"start, continue, stop inside a message",
+       b({0x00, 0x90, 0xFA, 60, 100, 0x30, 60, 0xFB, 0, 0x30, 62, 100, 0x30, 62, 0xFC, 0, 0x30, 64, 100, 0x30, 64, 0})},
+      {"song position with its data",
+       b({0x00, 0x90, 60, 100, 0x30, 60, 0, 0x00, 0xF2, 0x10, 0x20, 0x30, 0x90, 62, 100, 0x30, 62, 0, 0x30, 64, 100,
+          0x30, 64, 0})},
+      {"running status after a system-exclusive message",
+       b({0x00, 0x90, 60, 100, 0x30, 60, 0, 0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7, 0x30, 62, 100, 0x30, 62, 0, 0x30, 64,
+          100, 0x30, 64, 0})},
+      {"running status after a meta event",
+       b({0x00, 0x90, 60, 100, 0x30, 60, 0, 0x00, 0xFF, 0x01, 0x02, 'h', 'i', 0x30, 62, 100, 0x30, 62, 0, 0x30, 64,
+          100, 0x30, 64, 0})},
+  };
+  for (const Case& c : cases) {
+    const std::string body = c.track + b({0x00, 0xFF, 0x2F, 0x00});
+    const std::string bytes = "MThd" + SmfTrack::be(6, 4) + SmfTrack::be(0, 2) + SmfTrack::be(1, 2) +
+                              SmfTrack::be(96, 2) + "MTrk" + SmfTrack::be(static_cast<std::uint32_t>(body.size()), 4) +
+                              body;
+    auto song = MidiSong::parse(bytes);
+    ASSERT_TRUE(song) << c.what;
+    std::vector<std::pair<std::uint32_t, int>> ons;
+    for (const auto& e : song->events)
+      if (e.status == 0x90 && e.data2 > 0) ons.emplace_back(e.tick, e.data1);
+    EXPECT_EQ(ons, (std::vector<std::pair<std::uint32_t, int>>{{0, 60}, {96, 62}, {192, 64}})) << c.what;
+    EXPECT_EQ(song->totalTicks, 240u) << c.what;
+  }
+}
+
+TEST(MidiFile, Format2PlaysItsPatternsOneAfterAnother) {
+  // Two patterns of one beat each; the second sets a tempo twice as fast.
+  SmfTrack first, second;
+  first.note(0, 0, 60, 100, 480).end(480);
+  second.tempo(0, 250000).note(0, 0, 64, 100, 480).end(480);
+  auto song = MidiSong::parse(smf(2, 480, {first, second}));
+  ASSERT_TRUE(song);
+  EXPECT_EQ(song->totalTicks, 960u);
+  ASSERT_EQ(song->events.size(), 4u);
+  EXPECT_EQ(song->events[2].data1, 64);
+  EXPECT_DOUBLE_EQ(song->events[2].ms, 500);
+  EXPECT_DOUBLE_EQ(song->lengthMs, 750);
+  // A third pattern without a tempo of its own starts at the standard one.
+  SmfTrack third;
+  third.note(0, 0, 67, 100, 480).end(480);
+  song = MidiSong::parse(smf(2, 480, {first, second, third}));
+  ASSERT_TRUE(song);
+  EXPECT_DOUBLE_EQ(song->lengthMs, 1250);
 }
 
 TEST(MidiFile, RiffMidiHoldsAStandardFile) {

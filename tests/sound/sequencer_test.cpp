@@ -7,13 +7,13 @@
 #include <cstdlib>
 
 #include "platform/audio/FluidSequencer.h"
+#include "platform/audio/Limiter.h"
+#include "sound/SequencerTalk.h"
 #include "sound/SmfBuilder.h"
 #include "support/Harness.h"
 
 namespace tova::test {
 namespace {
-
-constexpr int kRate = 44100;
 
 // Three seconds: four beats at 120 (2 s), four at 240 (1 s). A note at the
 // start (0-250 ms), a rest, the violin from 2250 ms, its note at 2500-2750 ms.
@@ -26,38 +26,16 @@ std::string threeSeconds() {
   return smf(1, 480, {conductor, music});
 }
 
-class Sequencer : public ::testing::Test {
+class Sequencer : public ::testing::Test, public SequencerTalk {
  protected:
+  Sequencer() : SequencerTalk(seq) {}
   void SetUp() override {
     folder.writeBytes("three.mid", threeSeconds());
     path = (folder.data() / "three.mid").string();
     ASSERT_EQ(rc("open " + path + " type sequencer alias midifile"), 0);
     ASSERT_EQ(rc("set midifile time format milliseconds"), 0);
+    ASSERT_TRUE(seq.waitReady());
   }
-  int rc(const std::string& command) {
-    std::string reply;
-    return seq.sendString(command, reply, 15);
-  }
-  std::string ask(const std::string& what) {
-    std::string reply;
-    seq.sendString("status midifile " + what, reply, 15);
-    return reply;
-  }
-  // Renders `ms` milliseconds in the blocks the mixer asks for.
-  std::vector<std::int16_t> render(int ms) {
-    std::vector<std::int16_t> out(static_cast<std::size_t>(ms) * kRate / 1000 * 2);
-    const int frames = static_cast<int>(out.size() / 2);
-    for (int done = 0; done < frames; done += 1024) seq.render(out.data() + 2 * done, std::min(1024, frames - done));
-    return out;
-  }
-  static int peak(const std::vector<std::int16_t>& s, int fromMs = 0, int toMs = -1) {
-    const std::size_t from = static_cast<std::size_t>(fromMs) * kRate / 1000 * 2;
-    const std::size_t to = toMs < 0 ? s.size() : static_cast<std::size_t>(toMs) * kRate / 1000 * 2;
-    int p = 0;
-    for (std::size_t i = from; i < to && i < s.size(); ++i) p = std::max(p, std::abs(static_cast<int>(s[i])));
-    return p;
-  }
-
   DataFolder folder;
   std::string path;
   audio::FluidSequencer seq{kRate, audio::findSoundFont()};
@@ -164,9 +142,12 @@ TEST_F(Sequencer, WordsInEitherCaseTrailingBlanksAndQuotedPaths) {
 
 TEST_F(Sequencer, SeekReplaysTheProgramsBeforeTheTarget) {
   if (audio::findSoundFont().empty()) GTEST_SKIP() << "no SoundFont installed";
+  // The audio thread puts the synthesizer where a seek leads at its next block.
   ASSERT_EQ(rc("seek midifile to 2300"), 0);
+  render(10);
   EXPECT_EQ(seq.channelProgram(0), 40);
   ASSERT_EQ(rc("seek midifile to 1000"), 0);
+  render(10);
   EXPECT_EQ(seq.channelProgram(0), 0);
   ASSERT_EQ(rc("play midifile from 2300"), 0);
   render(50);
@@ -191,6 +172,43 @@ TEST_F(Sequencer, NotesSoundWhilePlayingAndStopSilencesThem) {
   // Played again from the start, the first note sounds at once.
   ASSERT_EQ(rc("play midifile from 0"), 0);
   EXPECT_GT(peak(render(100)), 1000);
+}
+
+TEST_F(Sequencer, EveryChannelAtFullVolumeStaysUnderFullScale) {
+  if (audio::findSoundFont().empty()) GTEST_SKIP() << "no SoundFont installed";
+  // Sixteen channels, volume and expression at the top, six-note chords at
+  // the highest velocity, brass and strings and drums together.
+  SmfTrack t;
+  for (int ch = 0; ch < 16; ++ch) {
+    t.program(0, ch, ch == 9 ? 0 : 48 + ch * 3);
+    t.raw(0, {static_cast<char>(0xB0 | ch), 7, 127}).raw(0, {static_cast<char>(0xB0 | ch), 11, 127});
+    for (int bar = 0; bar < 4; ++bar)
+      for (int k = 0; k < 6; ++k) t.note(static_cast<std::uint32_t>(bar * 480), ch, 36 + ch * 3 + k * 5, 127, 400);
+  }
+  folder.writeBytes("loud.mid", smf(0, 480, {t}));
+  ASSERT_EQ(rc("close midifile"), 0);
+  ASSERT_EQ(rc("open " + (folder.data() / "loud.mid").string() + " type sequencer alias midifile"), 0);
+  ASSERT_TRUE(seq.waitReady());
+  ASSERT_EQ(rc("play midifile"), 0);
+  const auto out = render(2000);
+  const int ceiling = static_cast<int>(audio::Limiter::kCeiling * 32767.0f) + 1;
+  EXPECT_GT(peak(out), ceiling / 2);  // it is loud
+  EXPECT_LE(peak(out), ceiling);      // and it does not clip
+}
+
+TEST_F(Sequencer, TheVolumeScalesTheMusic) {
+  if (audio::findSoundFont().empty()) GTEST_SKIP() << "no SoundFont installed";
+  ASSERT_EQ(rc("play midifile from 0"), 0);
+  const int full = peak(render(200));
+  seq.setVolume(50);
+  ASSERT_EQ(rc("play midifile from 0"), 0);
+  const int half = peak(render(200));
+  seq.setVolume(0);
+  ASSERT_EQ(rc("play midifile from 0"), 0);
+  EXPECT_EQ(peak(render(200)), 0);
+  EXPECT_GT(full, 1000);
+  // Half the percent is a quarter of the amplitude.
+  EXPECT_NEAR(half, full / 4, full / 20);
 }
 
 }  // namespace

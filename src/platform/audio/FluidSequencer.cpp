@@ -3,21 +3,20 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "core/DataFiles.h"
 #include "core/Errors.h"
 #include "platform/audio/MidiFile.h"
+#include "platform/audio/SequencerState.h"
 
 namespace tova::audio {
 
@@ -35,11 +34,6 @@ enum Code : int {
   kAliasInUse = 289,
   kBadFile = 296,
 };
-
-constexpr double kEpsilonMs = 1e-6;
-// FluidSynth's default gain of 0.2 leaves General MIDI pieces faint next to
-// the wave sounds; 0.5 keeps dense passages clear of clipping.
-constexpr double kGain = 0.5;
 
 struct Word {
   std::string text;   // as written
@@ -85,42 +79,24 @@ std::optional<double> parseMs(const Word& w) {
 
 std::string wholeMs(double ms) { return std::to_string(static_cast<long long>(std::floor(ms + kEpsilonMs))); }
 
-// Resets as General MIDI, GS and XG files send them. They all restore the
-// synthesizer's power-on state but keep its GS reading of bank selects:
-// the sound set these pieces were written for answers to variation banks
-// even after a "GM on".
-bool isReset(const std::string& m) {
-  auto at = [&](std::size_t i) { return i < m.size() ? static_cast<unsigned char>(m[i]) : 0xFFu; };
-  const bool gmOn = at(0) == 0x7E && at(2) == 0x09 && (at(3) == 0x01 || at(3) == 0x03);
-  const bool gsReset = at(0) == 0x41 && at(2) == 0x42 && at(3) == 0x12 && (at(4) == 0x40 || at(4) == 0x00) &&
-                       at(5) == 0x00 && at(6) == 0x7F;
-  const bool xgOn = at(0) == 0x43 && (at(1) & 0xF0) == 0x10 && at(2) == 0x4C && at(3) == 0x00 && at(4) == 0x00 &&
-                    at(5) == 0x7E && at(6) == 0x00;
-  return gmOn || gsReset || xgOn;
+// Reads and parses a MIDI file. Only a regular file of a MIDI file's size is
+// read; anything else (a folder, a FIFO, a device, a file that cannot be
+// read) is not there, and bytes that are no MIDI file are a bad file. Either
+// is a failed open and nothing more.
+int readSong(const std::string& path, std::optional<MidiSong>& song) {
+  try {
+    song = MidiSong::parse(readRegularFile(path, FileKind::Midi));
+  } catch (const RuntimeError&) {
+    return kFileNotFound;
+  } catch (const std::exception&) {
+    song.reset();
+  }
+  return song ? kOk : kBadFile;
 }
 
-void logToStderr(int, const char* message, void*) { std::fprintf(stderr, "tovalune: fluidsynth: %s\n", message); }
-
-void quietFluidSynth() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    fluid_set_log_function(FLUID_PANIC, logToStderr, nullptr);
-    fluid_set_log_function(FLUID_ERR, logToStderr, nullptr);
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-  });
+double steadyMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-enum class State { Stopped, Playing, Paused };
-
-struct Piece {
-  std::string alias;  // lower case
-  MidiSong song;
-  std::size_t next = 0;  // first event not yet sent
-  double posMs = 0;
-  State state = State::Stopped;
-};
 
 }  // namespace
 
@@ -139,113 +115,18 @@ std::string findSoundFont() {
   return {};
 }
 
-struct FluidSequencer::Impl {
-  explicit Impl(int sampleRate, const std::string& soundFont) : rate(sampleRate) {
-    quietFluidSynth();
-    settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", rate);
-    fluid_settings_setnum(settings, "synth.gain", kGain);
-    fluid_settings_setint(settings, "synth.device-id", 0x10);  // the GS default, as the pieces address it
-    fluid_settings_setstr(settings, "synth.midi-bank-select", "gs");
-    fluid_settings_setint(settings, "synth.lock-memory", 0);
-    // Making the synthesizer and loading a large SoundFont take a while; the
-    // program starts meanwhile, and nothing touches the synthesizer before
-    // `ready` (the first open waits for it).
-    loader = std::thread([this, soundFont] {
-      synth = new_fluid_synth(settings);
-      if (synth && !soundFont.empty() && fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED)
-        std::fprintf(stderr, "tovalune: cannot load the SoundFont %s; music stays silent\n", soundFont.c_str());
-      ready = true;
-    });
-  }
-  ~Impl() {
-    waitReady();
-    if (synth) delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-  }
+FluidSequencer::FluidSequencer() : impl_(std::make_unique<Impl>()) { impl_->now = steadyMs; }
 
-  void waitReady() {
-    if (loader.joinable()) loader.join();
-  }
-
-  // --- with `mu` held ------------------------------------------------------
-  void silence() {
-    if (ready && synth) fluid_synth_all_sounds_off(synth, -1);
-  }
-  void send(const MidiEvent& e, const Piece& p) {
-    if (!synth) return;
-    const int ch = e.status & 0x0F;
-    switch (e.status & 0xF0) {
-      case 0x80:
-        fluid_synth_noteoff(synth, ch, e.data1);
-        break;
-      case 0x90:
-        if (e.data2)
-          fluid_synth_noteon(synth, ch, e.data1, e.data2);
-        else
-          fluid_synth_noteoff(synth, ch, e.data1);
-        break;
-      case 0xA0:
-        fluid_synth_key_pressure(synth, ch, e.data1, e.data2);
-        break;
-      case 0xB0:
-        fluid_synth_cc(synth, ch, e.data1, e.data2);
-        break;
-      case 0xC0:
-        fluid_synth_program_change(synth, ch, e.data1);
-        break;
-      case 0xD0:
-        fluid_synth_channel_pressure(synth, ch, e.data1);
-        break;
-      case 0xE0:
-        fluid_synth_pitch_bend(synth, ch, e.data1 | (e.data2 << 7));
-        break;
-      case 0xF0: {
-        const std::string& m = p.song.sysex[e.sysex];
-        if (isReset(m))
-          fluid_synth_system_reset(synth);
-        else
-          fluid_synth_sysex(synth, m.data(), static_cast<int>(m.size()), nullptr, nullptr, nullptr, 0);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  // Stopped at `ms`, with every program, controller, bend and system message
-  // before it in force, so that playing on sounds as if it had played there.
-  void seek(Piece& p, double ms) {
-    silence();
-    if (synth) fluid_synth_system_reset(synth);
-    const auto& ev = p.song.events;
-    p.next = 0;
-    while (p.next < ev.size() && ev[p.next].ms < ms) {
-      const MidiEvent& e = ev[p.next++];
-      const int kind = e.status & 0xF0;
-      if (kind != 0x80 && kind != 0x90 && kind != 0xA0) send(e, p);
-    }
-    p.posMs = ms;
-    p.state = State::Stopped;
-  }
-
-  int rate;
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  std::thread loader;
-  std::atomic<bool> ready{false};
-  std::mutex mu;
-  std::optional<Piece> piece;
-  std::vector<float> left, right;
-};
-
-FluidSequencer::FluidSequencer(int sampleRate, const std::string& soundFont)
-    : impl_(std::make_unique<Impl>(sampleRate, soundFont)) {}
+FluidSequencer::FluidSequencer(int sampleRate, const std::string& soundFont) : FluidSequencer() {
+  load(sampleRate, soundFont);
+  followRender();
+}
 
 FluidSequencer::FluidSequencer(AudioOutput& output)
     // Where nobody can hear the music it still keeps its time, but the
     // SoundFont is not worth loading nor the voices worth computing.
-    : impl_(std::make_unique<Impl>(output.sampleRate(), output.audible() ? findSoundFont() : std::string())),
-      output_(&output) {
+    : FluidSequencer(output.sampleRate(), output.audible() ? findSoundFont() : std::string()) {
+  output_ = &output;
   output.setMusic(this);
 }
 
@@ -253,11 +134,45 @@ FluidSequencer::~FluidSequencer() {
   if (output_) output_->setMusic(nullptr);
 }
 
-int FluidSequencer::channelProgram(int channel) {
-  impl_->waitReady();
+void FluidSequencer::load(int sampleRate, const std::string& soundFont) {
+  if (impl_->loader.started()) return;
+  impl_->rate = sampleRate;
+  impl_->audio.limiter.setRate(sampleRate);
+  impl_->loader.start(sampleRate, soundFont);
+}
+
+void FluidSequencer::followRender() {
   std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->settle();
+  impl_->renderClock = true;
+  impl_->changed(true);
+}
+
+void FluidSequencer::setClock(std::function<double()> nowMs) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->now = std::move(nowMs);
+}
+
+void FluidSequencer::setVolume(int percent) {
+  // On a loudness-like curve: half the percent is about a quarter of the
+  // amplitude (-12 dB).
+  const float f = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  impl_->volume = f * f;
+}
+
+bool FluidSequencer::waitReady(int timeoutMs) {
+  std::shared_ptr<LoadedSong> loaded;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    if (impl_->piece) loaded = impl_->piece->loaded;
+  }
+  return impl_->loader.waitReady(loaded.get(), timeoutMs);
+}
+
+int FluidSequencer::channelProgram(int channel) {
+  if (!impl_->loader.waitReady(nullptr, 30000)) return -1;
   int font = 0, bank = 0, program = -1;
-  if (!impl_->synth || fluid_synth_get_program(impl_->synth, channel, &font, &bank, &program) != FLUID_OK) return -1;
+  if (fluid_synth_get_program(impl_->loader.synth(), channel, &font, &bank, &program) != FLUID_OK) return -1;
   return program;
 }
 
@@ -291,46 +206,46 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
       std::lock_guard<std::mutex> lock(s.mu);
       if (s.piece) return kAliasInUse;
     }
-    // Only a regular file of a MIDI file's size is read; anything else (a
-    // folder, a FIFO, a device, a file that cannot be read) is not there.
-    std::string bytes;
-    try {
-      bytes = readRegularFile(path, FileKind::Midi);
-    } catch (const RuntimeError&) {
-      return kFileNotFound;
-    }
-    std::optional<MidiSong> song = MidiSong::parse(bytes);
-    if (!song) return kBadFile;
-    s.waitReady();
+    std::optional<MidiSong> song;
+    if (const int failed = readSong(path, song)) return failed;
+    auto loaded = std::make_shared<LoadedSong>(std::move(*song));
+    s.loader.prepare(loaded);
     std::lock_guard<std::mutex> lock(s.mu);
-    s.piece = Piece{alias, std::move(*song)};
-    s.seek(*s.piece, 0);
+    s.piece = PieceModel{alias, std::move(loaded)};
+    s.changed(true);
     return kOk;
   }
 
   if (w.size() < 2) return kUnknownCommand;
   std::lock_guard<std::mutex> lock(s.mu);
   if (verb == "close" && is(w[1], "all")) {
-    s.silence();
     s.piece.reset();
+    s.changed(true);
     return kOk;
   }
   if (!s.piece || s.piece->alias != w[1].lower) return kNotOpen;
-  Piece& p = *s.piece;
+  s.settle();
+  PieceModel& p = *s.piece;
   const std::vector<Word> args(w.begin() + 2, w.end());
-  const double lengthMs = std::floor(p.song.lengthMs + kEpsilonMs);
+  const double lengthMs = std::floor(p.lengthMs() + kEpsilonMs);
+  // Stopped at `ms`; the audio thread puts the synthesizer there.
+  auto seek = [&](double ms) {
+    p.posMs = ms;
+    p.state = PieceState::Stopped;
+    s.changed(true);
+  };
   // A target in whole milliseconds, "start" or "end"; none beyond the piece.
   auto target = [&](const Word& word) -> std::optional<double> {
     if (is(word, "start")) return 0.0;
-    if (is(word, "end")) return p.song.lengthMs;
+    if (is(word, "end")) return p.lengthMs();
     std::optional<double> ms = parseMs(word);
     if (ms && *ms > lengthMs) return std::nullopt;
     return ms;
   };
 
   if (verb == "close") {
-    s.silence();
     s.piece.reset();
+    s.changed(true);
     return kOk;
   }
   if (verb == "play") {
@@ -338,34 +253,41 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
       if (args.size() != 2 || !is(args[0], "from")) return kUnsupported;
       std::optional<double> from = target(args[1]);
       if (!from) return kOutOfRange;
-      s.seek(p, *from);
+      seek(*from);
     }
     // At its end a piece has nothing left to play and stays stopped.
-    const bool atEnd = p.next >= p.song.events.size() && p.posMs + kEpsilonMs >= p.song.lengthMs;
-    if (!atEnd) p.state = State::Playing;
+    if (p.state != PieceState::Playing && p.posMs + kEpsilonMs < p.lengthMs()) {
+      p.state = PieceState::Playing;
+      p.sinceMs = s.now();
+      s.changed(false);
+    }
     return kOk;
   }
   if (verb == "seek") {
     if (args.size() != 2 || !is(args[0], "to")) return kUnsupported;
     std::optional<double> to = target(args[1]);
     if (!to) return kOutOfRange;
-    s.seek(p, *to);
+    seek(*to);
     return kOk;
   }
   if (verb == "stop") {
-    if (p.state != State::Stopped) s.silence();
-    p.state = State::Stopped;  // the position stays where it is
+    p.state = PieceState::Stopped;  // the position stays where it is
+    s.changed(false);
     return kOk;
   }
   if (verb == "pause") {
-    if (p.state == State::Playing) {
-      s.silence();
-      p.state = State::Paused;
+    if (p.state == PieceState::Playing) {
+      p.state = PieceState::Paused;
+      s.changed(false);
     }
     return kOk;
   }
   if (verb == "resume") {
-    if (p.state == State::Paused) p.state = State::Playing;
+    if (p.state == PieceState::Paused) {
+      p.state = PieceState::Playing;
+      p.sinceMs = s.now();
+      s.changed(false);
+    }
     return kOk;
   }
   if (verb == "set") {
@@ -378,9 +300,11 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
     if (args.size() == 1 && is(args[0], "position"))
       answer = wholeMs(p.posMs);
     else if (args.size() == 1 && is(args[0], "length"))
-      answer = wholeMs(p.song.lengthMs);
+      answer = wholeMs(p.lengthMs());
     else if (args.size() == 1 && is(args[0], "mode"))
-      answer = p.state == State::Playing ? "playing" : p.state == State::Paused ? "paused" : "stopped";
+      answer = p.state == PieceState::Playing  ? "playing"
+               : p.state == PieceState::Paused ? "paused"
+                                               : "stopped";
     else if (args.size() == 1 && is(args[0], "ready"))
       answer = "true";
     else if (args.size() == 2 && is(args[0], "time") && is(args[1], "format"))
@@ -391,46 +315,6 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
     return kOk;
   }
   return kUnknownCommand;
-}
-
-void FluidSequencer::render(std::int16_t* stereo, int frames) {
-  Impl& s = *impl_;
-  std::lock_guard<std::mutex> lock(s.mu);
-  if (!s.ready || !s.synth || frames <= 0) {
-    std::fill(stereo, stereo + 2 * frames, std::int16_t{0});
-    return;
-  }
-  s.left.resize(static_cast<std::size_t>(frames));
-  s.right.resize(static_cast<std::size_t>(frames));
-  int done = 0;
-  while (done < frames) {
-    int chunk = frames - done;
-    const bool playing = s.piece && s.piece->state == State::Playing;
-    if (playing) {
-      Piece& p = *s.piece;
-      const auto& ev = p.song.events;
-      while (p.next < ev.size() && ev[p.next].ms <= p.posMs + kEpsilonMs) s.send(ev[p.next++], p);
-      if (p.next >= ev.size() && p.posMs + kEpsilonMs >= p.song.lengthMs) {
-        // The last event has played: the piece has ended, at its length.
-        p.state = State::Stopped;
-        p.posMs = p.song.lengthMs;
-      } else {
-        const double until = p.next < ev.size() ? ev[p.next].ms : p.song.lengthMs;
-        const double toEvent = std::ceil((until - p.posMs) * s.rate / 1000.0 - 1e-9);
-        chunk = static_cast<int>(std::clamp(toEvent, 1.0, static_cast<double>(chunk)));
-      }
-    }
-    fluid_synth_write_float(s.synth, chunk, s.left.data() + done, 0, 1, s.right.data() + done, 0, 1);
-    if (s.piece && s.piece->state == State::Playing) s.piece->posMs += chunk * 1000.0 / s.rate;
-    done += chunk;
-  }
-  for (int i = 0; i < frames; ++i) {
-    auto toS16 = [](float v) {
-      return static_cast<std::int16_t>(std::lrint(std::clamp(v * 32767.0f, -32768.0f, 32767.0f)));
-    };
-    stereo[2 * i] = toS16(s.left[static_cast<std::size_t>(i)]);
-    stereo[2 * i + 1] = toS16(s.right[static_cast<std::size_t>(i)]);
-  }
 }
 
 }  // namespace tova::audio

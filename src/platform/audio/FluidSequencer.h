@@ -18,7 +18,17 @@
 // the programs, controllers and system-exclusive messages before the target,
 // a stop keeps the position, and the piece reads "stopped" the moment its
 // last event has played.
+//
+// No command waits. The synthesizer and the SoundFont load on a thread of
+// their own (SynthLoader) and the audio thread renders outside the lock the
+// commands take. A piece played before the music can sound keeps its time
+// all the same: until an output renders it, on the steady clock from the
+// "play"; while the SoundFont or the piece's instruments are still loading,
+// by the frames the output asks for. It reads "playing" meanwhile, its
+// position runs on, and it sounds from where it has got to once the
+// instruments are in (programs and controllers before that point in force).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,23 +44,41 @@ std::string findSoundFont();
 
 class FluidSequencer : public MidiDevice, public MusicSource {
  public:
-  // Renders at `sampleRate`; the SoundFont loads in the background. Without
-  // one the music is silent but keeps its time.
+  // Nothing loaded and nothing rendering yet: see load() and followRender().
+  FluidSequencer();
+  // Renders at `sampleRate` with `soundFont` (loading in the background); the
+  // caller renders. Tests and measurements.
   FluidSequencer(int sampleRate, const std::string& soundFont);
   // Plays into the output's music stream with the SoundFont findSoundFont()
   // finds; on a silent device without one.
   explicit FluidSequencer(AudioOutput& output);
   ~FluidSequencer() override;
 
+  // Starts making the synthesizer and reading the SoundFont in the
+  // background; returns at once.
+  void load(int sampleRate, const std::string& soundFont);
+  // From now on render() is called steadily and its frames are the time of
+  // the piece (until then the steady clock is).
+  void followRender();
+
   int sendString(const std::string& command, std::string& reply, int replyLimit) override;
   // The failure code of a command for an alias that is not open.
   static constexpr int kNotOpenCode = 263;
+  // The failure code of a command the machine could not carry out.
+  static constexpr int kFailedCode = 257;
   // The audio thread: the next `frames` frames of interleaved 16-bit stereo.
   void render(std::int16_t* stereo, int frames) override;
+  // The music's volume in percent of full; 0 is silent.
+  void setVolume(int percent) override;
 
+  // Waits until the SoundFont and the open piece's instruments are in.
+  bool waitReady(int timeoutMs = 30000);
   // What the synthesizer holds on a channel (0..15): its program number, or
   // -1 before the SoundFont is in. For checks of what a seek restored.
   int channelProgram(int channel);
+  // The steady clock the piece keeps before anything renders it, in ms.
+  // Tests give a virtual one.
+  void setClock(std::function<double()> nowMs);
 
  private:
   struct Impl;

@@ -51,10 +51,26 @@ struct TempoChange {
   std::uint32_t usPerQuarter;
 };
 
-// Reads one track into `song`; returns the tick where it ends.
-std::uint32_t readTrack(std::string_view bytes, MidiSong& song, std::vector<TempoChange>& tempos) {
+// Bytes that may turn up inside a track although a file has no use for them:
+// the undefined system statuses and the real-time ones (clock, start,
+// continue, stop, active sensing). Files recorded from a live stream carry
+// them; they mean nothing here and are passed over.
+bool isStray(std::uint8_t b) { return b == 0xF4 || b == 0xF5 || (b >= 0xF8 && b <= 0xFE); }
+
+// Data bytes of system common messages, which have no meaning in a file either.
+int commonDataBytes(std::uint8_t status) {
+  switch (status) {
+    case 0xF1: case 0xF3: return 1;  // time-code quarter frame, song select
+    case 0xF2: return 2;              // song position
+    default: return 0;                // tune request
+  }
+}
+
+// Reads one track into `song`, its ticks shifted by `offset`; returns the
+// tick where it ends (offset included).
+std::uint32_t readTrack(std::string_view bytes, std::uint32_t offset, MidiSong& song, std::vector<TempoChange>& tempos) {
   TrackReader r(bytes);
-  std::uint64_t tick = 0;
+  std::uint64_t tick = offset;
   std::uint8_t running = 0;
   while (!r.done()) {
     std::uint32_t delta;
@@ -63,6 +79,20 @@ std::uint32_t readTrack(std::string_view bytes, MidiSong& song, std::vector<Temp
     if (tick > 0x7FFFFFFF || r.done()) break;
     const auto t = static_cast<std::uint32_t>(tick);
     std::uint8_t status = r.peek();
+    // A stray byte where an event begins: when a status byte follows at once,
+    // the event after it shares its time; otherwise a delta time follows, as
+    // after any event.
+    bool stray = false;
+    while (isStray(status) || (status > 0xF0 && status < 0xF7)) {
+      r.byte(status);
+      std::uint8_t skip;
+      for (int i = commonDataBytes(status); i > 0 && !r.done() && !(r.peek() & 0x80); --i) r.byte(skip);
+      stray = true;
+      if (r.done()) break;
+      status = r.peek();
+    }
+    if (r.done()) break;
+    if (stray && !(status & 0x80)) continue;
     if (status & 0x80) {
       r.byte(status);
     } else if (running) {
@@ -76,7 +106,12 @@ std::uint32_t readTrack(std::string_view bytes, MidiSong& song, std::vector<Temp
       const int count = (status & 0xE0) == 0xC0 ? 1 : 2;  // program and channel pressure have one
       std::uint8_t d[2] = {0, 0};
       bool ok = true;
-      for (int i = 0; i < count && ok; ++i) ok = r.byte(d[i]) && !(d[i] & 0x80);
+      for (int i = 0; i < count && ok; ++i) {
+        // Real-time bytes may even fall between the data bytes of a message.
+        while ((ok = r.byte(d[i])) && isStray(d[i])) {
+        }
+        ok = ok && !(d[i] & 0x80);
+      }
       if (!ok) break;
       song.events.push_back(MidiEvent{t, 0, status, d[0], d[1], 0});
     } else if (status == 0xFF) {
@@ -89,7 +124,7 @@ std::uint32_t readTrack(std::string_view bytes, MidiSong& song, std::vector<Temp
         const std::uint32_t us = be(data, 0, 3);
         if (us > 0) tempos.push_back({t, us});
       }
-    } else if (status == 0xF0 || status == 0xF7) {
+    } else {  // F0 or F7: a system-exclusive packet; running status goes on after it
       std::uint32_t len;
       std::string_view data;
       if (!r.vlq(len) || !r.take(len, data)) break;
@@ -98,8 +133,6 @@ std::uint32_t readTrack(std::string_view bytes, MidiSong& song, std::vector<Temp
         song.events.push_back(MidiEvent{t, 0, 0xF0, 0, 0, static_cast<std::uint32_t>(song.sysex.size())});
         song.sysex.emplace_back(data.substr(0, data.size() - 1));
       }
-    } else {
-      break;  // system common and real-time bytes have no place in a file
     }
   }
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(tick, 0x7FFFFFFF));
@@ -124,7 +157,7 @@ std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
   const std::uint32_t format = be(b, 8, 2);
   const std::uint32_t division = be(b, 12, 2);
   if (headerLength < 6) return fail("short header");
-  if (format > 1) return fail("only formats 0 and 1 are played");
+  if (format > 2) return fail("unknown format");
   if (division == 0) return fail("division 0");
 
   MidiSong song;
@@ -135,7 +168,12 @@ std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
     const std::string_view id = b.substr(p, 4);
     const std::size_t length = std::min<std::size_t>(be(b, p + 4, 4), b.size() - p - 8);
     if (id == "MTrk") {
-      song.totalTicks = std::max(song.totalTicks, readTrack(b.substr(p + 8, length), song, tempos));
+      // Format 2 holds patterns that play one after another, each from the
+      // standard tempo until it sets its own; the other formats play their
+      // tracks together.
+      const std::uint32_t offset = format == 2 ? song.totalTicks : 0;
+      if (format == 2 && tracks > 0) tempos.push_back({offset, 500000});
+      song.totalTicks = std::max(song.totalTicks, readTrack(b.substr(p + 8, length), offset, song, tempos));
       ++tracks;
     }
     p += 8 + length;

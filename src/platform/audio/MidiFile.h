@@ -1,7 +1,11 @@
 #pragma once
-// A standard MIDI file (format 0 or 1) read into one time-ordered list of the
-// events a synthesizer needs, each with its time in milliseconds from the
-// file's division and tempo changes.
+// A standard MIDI file read into one time-ordered list of the events a
+// synthesizer needs, each with its time in milliseconds from the file's
+// division and tempo changes. Formats 0 and 1 play their tracks together,
+// format 2 its patterns one after another. Files as they come are read
+// leniently: stray system and real-time bytes inside a track are passed over,
+// running status goes on across system messages, a track cut short ends where
+// its bytes end.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +27,8 @@ struct MidiEvent {
 
 class MidiSong {
  public:
-  // Reads the file's bytes; nothing when they are not a standard MIDI file of
-  // format 0 or 1 (`why` then says what is wrong). A track cut short ends
-  // where its bytes end.
+  // Reads the file's bytes; nothing when they are not a standard MIDI file
+  // (`why` then says what is wrong).
   static std::optional<MidiSong> parse(std::string_view bytes, std::string* why = nullptr);
 
   std::vector<MidiEvent> events;   // by time; equal times keep track order

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
+
 #include "core/DataFiles.h"
 #include "core/Errors.h"
 
@@ -24,6 +26,13 @@ void MixerWaves::stop() {
   Mix_HaltChannel(kChannel);  // the channel has let go of the chunk when this returns
   if (chunk_) Mix_FreeChunk(chunk_);
   chunk_ = nullptr;
+}
+
+void MixerWaves::setVolume(int percent) {
+  if (!output_.isOpen()) return;
+  // The same loudness-like curve as the music's volume.
+  const int p = std::clamp(percent, 0, 100);
+  Mix_Volume(kChannel, MIX_MAX_VOLUME * p * p / 10000);
 }
 
 bool MixerWaves::play(const std::string& path, unsigned flags) {

@@ -23,6 +23,8 @@ class MixerWaves : public WavePlayer {
   // next call, and only together with snd::Async.
   bool play(const std::string& path, unsigned flags) override;
   bool playing() const;
+  // The sounds' volume in percent of full; 0 is silent.
+  void setVolume(int percent) override;
 
  private:
   void stop();

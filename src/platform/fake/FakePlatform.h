@@ -22,6 +22,9 @@ class FakeClock : public Clock {
   void waitUntil(std::uint32_t deadline) override {
     ++waits;
     if (onWait) onWait(deadline);
+    // Something for the engine to look at comes back at once, before any
+    // time passes.
+    if (interrupted && interrupted()) return;
     if (static_cast<std::int32_t>(deadline - now) > 0) now = deadline;
   }
   std::tm localTime() override { return date ? *date : Clock::localTime(); }
@@ -95,7 +98,10 @@ class FakeWindow : public WindowHost {
   int displayWidth() const override { return modeW ? modeW : desktopW; }
   int displayHeight() const override { return modeW ? modeH : desktopH; }
   int displayColorDepth() const override { return 24; }
-  void processEvents() override { ++eventsProcessed; }
+  void processEvents() override {
+    ++eventsProcessed;
+    if (onProcessEvents) onProcessEvents();
+  }
   void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
   void closeWindow() override { closed = true; }
   bool menuOpen() const override { return menuShown; }
@@ -112,6 +118,8 @@ class FakeWindow : public WindowHost {
   // What was asked of the window, in order ("full screen", "display 800x600" ...).
   std::vector<std::string> log;
   int eventsProcessed = 0;
+  // Stands for window events that arrive while the engine lets them in.
+  std::function<void()> onProcessEvents;
   std::vector<MenuItem*> popups;
   bool closed = false;
   bool menuShown = false;
@@ -127,8 +135,10 @@ class FakeMidi : public MidiDevice {
     reply = it != replies.end() ? it->second.substr(0, static_cast<std::size_t>(replyLimit)) : std::string();
     return 0;
   }
+  void setVolume(int percent) override { volume = percent; }
   std::vector<std::string> sent;
   std::map<std::string, std::string> replies;
+  int volume = -1;  // the last volume set, -1 before any
 };
 
 struct WaveCall {
@@ -141,7 +151,9 @@ class FakeWaves : public WavePlayer {
     calls.push_back({path, flags});
     return !path.empty();
   }
+  void setVolume(int percent) override { volume = percent; }
   std::vector<WaveCall> calls;
+  int volume = -1;  // the last volume set, -1 before any
 };
 
 // Everything together. Needs a Qt GUI application (offscreen) for the fonts.

@@ -214,6 +214,7 @@ void ImageSurface::print(const std::u16string& text, bool lineBreak) {
     QString s = toQString(text);
     QFontMetricsF fm(font_);
     QImage& target = drawTarget();
+    QRect area;
     {
       QPainter p(&target);
       p.setFont(font_);
@@ -221,9 +222,14 @@ void ImageSurface::print(const std::u16string& text, bool lineBreak) {
       double x = std::round(toPixels(penX_));
       double y = std::round(toPixels(penY_)) + std::round(fm.ascent());
       p.drawText(QPointF(x, y), s);
+      // What the letters cover: their advance and their ink (italics and
+      // some faces reach beyond the advance), with a pixel to spare.
+      const QRectF ink = fm.boundingRect(s).translated(x, y);
+      const QRectF cell(x, y - fm.ascent(), fm.horizontalAdvance(s), fm.height());
+      area = ink.united(cell).toAlignedRect().adjusted(-1, -1, 1, 1);
     }
     penX_ += fromPixels(fm.horizontalAdvance(s));
-    notify();
+    notify(area);
   }
   if (lineBreak) {
     penX_ = 0;
@@ -270,7 +276,7 @@ void ImageSurface::blt(int x, int y, int w, int h, const Surface& srcSurface, in
       auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
       std::fill(d, d + w, 0xFF000000u);
     }
-    notify();
+    notify(QRect(x, y, w, h));
     return;
   }
   // A copy within one image whose rectangles overlap reads from a copy.
@@ -294,15 +300,16 @@ void ImageSurface::blt(int x, int y, int w, int h, const Surface& srcSurface, in
       case RasterOp::Black: break;
     }
   }
-  notify();
+  notify(QRect(x, y, w, h));
 }
 
 void ImageSurface::paintPicture(const PicturePtr& picture, double x, double y) {
   if (!picture) return;
   QImage& target = drawTarget();
   QPainter p(&target);
-  p.drawImage(QPointF(std::round(toPixels(x)), std::round(toPixels(y))), imageOf(*picture));
-  notify();
+  const QPoint at(static_cast<int>(std::round(toPixels(x))), static_cast<int>(std::round(toPixels(y))));
+  p.drawImage(at, imageOf(*picture));
+  notify(QRect(at, imageOf(*picture).size()));
 }
 
 Colour ImageSurface::pixel(int x, int y) const {

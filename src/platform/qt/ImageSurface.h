@@ -79,9 +79,11 @@ class ImageSurface : public Surface {
   // Outer size in pixels (drawing area plus border).
   int outerPixelWidth() const;
   int outerPixelHeight() const;
-  // The window listens: `changed` for anything that alters what is shown or
-  // where, `repaintNow` to put the surface on screen at once.
-  std::function<void()> changed;
+  // The window listens: `changed` for anything that alters what is shown
+  // (the area that changed, in the surface's pixels; a null rectangle when
+  // the whole surface or its place changed), `repaintNow` to put the surface
+  // on screen at once.
+  std::function<void(const QRect& area)> changed;
   std::function<void()> repaintNow;
 
   const QFont& qfont() const { return font_; }
@@ -92,8 +94,8 @@ class ImageSurface : public Surface {
  private:
   QImage& drawTarget();
   void rebuildKept(bool keepDrawings);
-  void notify() {
-    if (changed) changed();
+  void notify(const QRect& area = QRect()) {
+    if (changed) changed(area);
   }
   void updateFont();
 

@@ -57,10 +57,28 @@ class SurfaceWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    surface_.changed = [this] {
-      sync();
+    surface_.changed = [this](const QRect& area) {
+      // Drawing repaints only what it changed; anything else the whole surface.
+      QRect r = rect();
+      if (area.isNull()) {
+        sync();
+      } else {
+        // From story pixels inside the border to the widget's own pixels,
+        // which a zoom or a full-screen scale makes larger; a pixel more on
+        // each side for the smoothing of a scaled picture.
+        const int inset = surface_.border() ? 2 : 0;
+        const double sx = static_cast<double>(width()) / std::max(1, surface_.outerPixelWidth());
+        const double sy = static_cast<double>(height()) / std::max(1, surface_.outerPixelHeight());
+        const QRectF story(area.translated(inset, inset));
+        r = QRectF(story.x() * sx, story.y() * sy, story.width() * sx, story.height() * sy)
+                .toAlignedRect()
+                .adjusted(-1, -1, 1, 1)
+                .intersected(rect());
+        if (r.isEmpty()) return;
+      }
+      damage_ |= r;
       window_.markDirty(this);
-      update();
+      update(r);
     };
     surface_.repaintNow = [this] { repaint(); };
     sync();
@@ -74,10 +92,18 @@ class SurfaceWidget : public QWidget {
     setVisible(surface_.visible());
   }
   ImageSurface& surface() { return surface_; }
+  // Puts what changed since the last time on screen now.
+  void repaintDamage() {
+    const QRect r = damage_;
+    damage_ = QRect();
+    if (!r.isEmpty() && isVisible()) repaint(r);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    // The painter is clipped to the area asked for: a letter repaints its own
+    // few pixels.
     paintSurface(p, surface_, QRectF(rect()), !window_.view().sharp());
   }
   // The mouse position in the surface's scale, as at scale 1: whole story
@@ -125,6 +151,7 @@ class SurfaceWidget : public QWidget {
  private:
   ImageSurface& surface_;
   MainWindow& window_;
+  QRect damage_;
 };
 
 MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
@@ -254,7 +281,7 @@ QAction* MainWindow::actionFor(MenuItem& item, QWidget* into) {
     MenuItem* m = &item;
     connect(a, &QAction::triggered, this, [this, m, a] {
       a->setChecked(m->checked());  // the model decides about marks
-      if (m->onClick) engine_->dispatch(EventKind::Input, m->onClick);
+      engine_->MenuClick(*m);
     });
   }
   actions_[&item] = a;
@@ -455,8 +482,7 @@ void MainWindow::flush() {
   if (dirty_.empty()) return;
   auto dirty = std::move(dirty_);
   dirty_.clear();
-  for (SurfaceWidget* w : dirty)
-    if (w->isVisible()) w->repaint();
+  for (SurfaceWidget* w : dirty) w->repaintDamage();
 }
 
 void MainWindow::showPopupMenu(MenuItem& item) {
@@ -486,7 +512,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   // Closing from outside runs the same closing handlers as the quit item; a
   // close during a step waits until the step is done.
   e->ignore();
-  engine_->dispatch(EventKind::Input, [this] { engine_->Form_Close(); });
+  engine_->dispatch(EventKind::Close, [this] { engine_->Form_Close(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

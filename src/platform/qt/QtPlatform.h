@@ -1,6 +1,6 @@
 #pragma once
 // The platform of the real desktop, put together.
-#include "platform/audio/LazyAudio.h"
+#include "platform/audio/BackgroundAudio.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtGraphics.h"
@@ -11,7 +11,7 @@ namespace tova::qtp {
 class QtPlatform {
  public:
   QtPlatform()
-      : graphics(fonts), window(keyboard), platform{clock, keyboard, dialogs, window, fonts, graphics, midi, waves} {
+      : graphics(fonts), window(keyboard), platform{clock, keyboard, dialogs, window, fonts, graphics, audio.midi(), audio.waves()} {
     dialogs.parent = &window;
     clock.flush = [this] { window.flush(); };
   }
@@ -21,10 +21,8 @@ class QtPlatform {
   QtFonts fonts;
   QtGraphics graphics;
   MainWindow window;
-  // The sound device opens at the first music or sound, not before the window.
-  audio::LazyAudio audio;
-  audio::LazyMidi midi{audio};
-  audio::LazyWaves waves{audio};
+  // The sound device opens in the background once the window shows.
+  audio::BackgroundAudio audio;
   Platform platform;
 };
 

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QThread>
 #include <QTranslator>
 #include <ctime>
 
@@ -31,6 +30,10 @@ QtClock::QtClock() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   base_ = static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
   timer_.start();
+  // Wakes the event loop at a wait's deadline; its timeout is the wake-up
+  // itself and needs no handler.
+  waker_.setSingleShot(true);
+  waker_.setTimerType(Qt::PreciseTimer);
 }
 
 std::uint32_t QtClock::tick() { return base_ + static_cast<std::uint32_t>(timer_.elapsed()); }
@@ -39,10 +42,15 @@ void QtClock::waitUntil(std::uint32_t deadline) {
   for (;;) {
     if (flush) flush();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (interrupted && interrupted()) return;  // the engine has something to look at
     auto left = static_cast<std::int32_t>(deadline - tick());
     if (left <= 0) return;
-    // Short slices keep letters on time without spinning a core.
-    QThread::usleep(static_cast<unsigned long>(std::min(left, 2) * 1000));
+    // Sleep until the deadline or the next event: the thread wakes only when
+    // there is something to do, not in slices.
+    // (At least every 50 ms, so the engine's look is never late.)
+    waker_.start(std::min(left, 50));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waker_.stop();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Clock, held keys and message boxes of the real desktop.
 #include <QElapsedTimer>
+#include <QTimer>
 #include <array>
 #include <functional>
 
@@ -14,13 +15,14 @@ class QtClock : public Clock {
  public:
   QtClock();
   std::uint32_t tick() override;
-  // Sleeps in short slices; between them the window shows what was drawn and
-  // handles its paint and window-system events.
+  // Shows what was drawn, then sleeps until the deadline or the next window
+  // event, whichever comes first; events are handled as they come.
   void waitUntil(std::uint32_t deadline) override;
   std::function<void()> flush;
 
  private:
   QElapsedTimer timer_;
+  QTimer waker_;
   std::uint32_t base_;
 };
 

@@ -1,0 +1,134 @@
+// Watches a rectangle of the X screen as a player's eye would, for the
+// whole-process measurements of bench/music_bench.sh. It reads the
+// rectangle from the server about every half millisecond and prints times in
+// milliseconds (from its own start, on the monotonic clock):
+//
+//   screen_probe changes X Y W H SECONDS     every time the rectangle changes
+//   screen_probe match X Y W H FILE SECONDS  when the rectangle first equals
+//                                           the pixels saved in FILE
+//   screen_probe save X Y W H FILE           saves the rectangle's pixels
+//   screen_probe click X Y W H CX CY         clicks at CX,CY (XTest) and
+//                                           prints when the rectangle changes
+//
+// XTest is opened at run time, so building the probe needs only Xlib.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+double nowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+struct Probe {
+  Display* dpy = nullptr;
+  int x = 0, y = 0, w = 1, h = 1;
+  std::string grab() {
+    XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+    if (!img) return {};
+    std::string px;
+    px.reserve(static_cast<std::size_t>(w * h * 4));
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        const unsigned long p = XGetPixel(img, c, r) & 0xFFFFFF;
+        px.append(reinterpret_cast<const char*>(&p), 3);
+      }
+    XDestroyImage(img);
+    return px;
+  }
+};
+
+void rest() { usleep(500); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: screen_probe changes|match|save|click X Y W H ...\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  Probe p;
+  p.dpy = XOpenDisplay(nullptr);
+  if (!p.dpy) {
+    std::fprintf(stderr, "screen_probe: no display\n");
+    return 1;
+  }
+  p.x = std::atoi(argv[2]);
+  p.y = std::atoi(argv[3]);
+  p.w = std::atoi(argv[4]);
+  p.h = std::atoi(argv[5]);
+  const double t0 = nowMs();
+
+  if (mode == "save" && argc >= 7) {
+    std::ofstream(argv[6], std::ios::binary) << p.grab();
+    return 0;
+  }
+  if (mode == "changes" && argc >= 7) {
+    const double until = t0 + std::atof(argv[6]) * 1000.0;
+    std::string last = p.grab();
+    while (nowMs() < until) {
+      std::string now = p.grab();
+      if (now != last) {
+        std::printf("%.1f\n", nowMs() - t0);
+        std::fflush(stdout);
+        last = std::move(now);
+      }
+      rest();
+    }
+    return 0;
+  }
+  if (mode == "match" && argc >= 8) {
+    std::ifstream in(argv[6], std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const double until = t0 + std::atof(argv[7]) * 1000.0;
+    while (nowMs() < until) {
+      if (p.grab() == want) {
+        std::printf("%.1f\n", nowMs() - t0);
+        return 0;
+      }
+      rest();
+    }
+    return 1;
+  }
+  if (mode == "click" && argc >= 8) {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    using Fake = int (*)(Display*, unsigned, int, unsigned long);
+    auto button = xtst ? reinterpret_cast<Fake>(dlsym(xtst, "XTestFakeButtonEvent")) : nullptr;
+    if (!button) {
+      std::fprintf(stderr, "screen_probe: no XTest\n");
+      return 1;
+    }
+    XWarpPointer(p.dpy, None, DefaultRootWindow(p.dpy), 0, 0, 0, 0, std::atoi(argv[6]), std::atoi(argv[7]));
+    XSync(p.dpy, False);
+    usleep(50000);
+    const std::string before = p.grab();
+    const double clicked = nowMs();
+    button(p.dpy, 1, True, 0);
+    button(p.dpy, 1, False, 0);
+    XFlush(p.dpy);
+    while (nowMs() < clicked + 5000) {
+      if (p.grab() != before) {
+        std::printf("%.1f\n", nowMs() - clicked);
+        return 0;
+      }
+    }
+    return 1;
+  }
+  std::fprintf(stderr, "screen_probe: bad arguments\n");
+  return 2;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The sound stack starts in the background once the window shows: opening a
+// sound device can take a tenth of a second or more (more still on a machine
+// without one, where every driver is tried), and the synthesizer and its
+// SoundFont follow it. Nothing waits for that: the sequencer takes its
+// commands at once (a piece keeps its time until it can sound), and the wave
+// sounds asked for meanwhile play in order once the device is open. Wave
+// sounds are loaded and started on the sound thread too, so the window's
+// thread never waits for the disk or for the audio thread's lock.
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/Services.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/FluidSequencer.h"
+#include "platform/audio/MixerWaves.h"
+
+namespace tova::audio {
+
+class BackgroundAudio {
+ public:
+  BackgroundAudio();
+  ~BackgroundAudio();
+  BackgroundAudio(const BackgroundAudio&) = delete;
+  BackgroundAudio& operator=(const BackgroundAudio&) = delete;
+
+  // Opens the device, then the synthesizer, on the sound thread; returns at
+  // once. Only the first call counts.
+  void start();
+  // Waits until the device is open and every wave request so far is done.
+  // For tests.
+  bool waitIdle(int timeoutMs);
+  // Whether the wave player has a sound playing now (tests).
+  bool wavePlaying();
+
+  MidiDevice& midi() { return sequencer_; }
+  WavePlayer& waves() { return waves_; }
+  FluidSequencer& sequencer() { return sequencer_; }
+
+ private:
+  struct Request {
+    std::string path;
+    unsigned flags = 0;
+    int volume = -1;  // a volume change in place of a sound
+  };
+  class Waves : public WavePlayer {
+   public:
+    explicit Waves(BackgroundAudio& audio) : audio_(audio) {}
+    bool play(const std::string& path, unsigned flags) override;
+    void setVolume(int percent) override;
+
+   private:
+    BackgroundAudio& audio_;
+  };
+  void post(Request r);
+  void run();
+  void serve();
+
+  FluidSequencer sequencer_;  // first made, last gone: the output renders it
+  Waves waves_{*this};
+  std::unique_ptr<AudioOutput> output_;
+  std::unique_ptr<MixerWaves> mixer_;
+  std::thread thread_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<Request> requests_;
+  bool open_ = false;
+  bool busy_ = false;
+  bool stopping_ = false;
+};
+
+}  // namespace tova::audio

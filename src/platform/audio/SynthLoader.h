@@ -1,0 +1,77 @@
+#pragma once
+// The synthesizer is made, its SoundFont read and the instruments of each
+// piece brought into memory on a thread of its own, so that nothing the
+// window's thread asks of the music ever waits for the disk. The SoundFont is
+// read with dynamic sample loading: only the samples of the instruments a
+// piece plays are held in memory (a General MIDI font loaded whole takes
+// well over a hundred megabytes).
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/audio/MidiFile.h"
+
+typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_hashtable_t fluid_settings_t;
+
+namespace tova::audio {
+
+// A piece read from its file, and whether its instruments are in memory.
+struct LoadedSong {
+  explicit LoadedSong(MidiSong s) : song(std::move(s)) {}
+  const MidiSong song;
+  std::atomic<bool> ready{false};
+};
+
+class SynthLoader {
+ public:
+  SynthLoader() = default;
+  ~SynthLoader();
+  SynthLoader(const SynthLoader&) = delete;
+  SynthLoader& operator=(const SynthLoader&) = delete;
+
+  // Starts the thread: makes the synthesizer at `sampleRate` and reads
+  // `soundFont` (none: the synthesizer stays silent). Only the first call counts.
+  void start(int sampleRate, const std::string& soundFont);
+  bool started() const { return thread_.joinable(); }
+  // The synthesizer, or nullptr until it is made.
+  fluid_synth_t* synth() const { return synth_.load(std::memory_order_acquire); }
+  int sampleRate() const { return rate_.load(std::memory_order_acquire); }
+
+  // Brings the instruments of `song` into memory and keeps them there until
+  // another piece is prepared; `song->ready` is set when they are in. The
+  // SoundFont is named on standard error the first time a piece needs it.
+  void prepare(std::shared_ptr<LoadedSong> song);
+  // Waits until the synthesizer is made and, with a song, its instruments are
+  // in. False after `timeoutMs`. For tests and measurements.
+  bool waitReady(const LoadedSong* song, int timeoutMs);
+
+ private:
+  void run(int sampleRate, std::string soundFont);
+  void pinInstruments(const MidiSong& song);
+  void nameSoundFontOnce();
+
+  std::thread thread_;
+  std::atomic<fluid_synth_t*> synth_{nullptr};
+  std::atomic<int> rate_{0};
+  fluid_settings_t* settings_ = nullptr;
+  int fontId_ = -1;
+  std::string fontPath_;
+  std::set<std::pair<int, int>> pinned_;  // bank, program; only the loader thread touches it
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::shared_ptr<LoadedSong>> jobs_;
+  bool stopping_ = false;
+  bool fontIn_ = false;
+  bool pieceAsked_ = false;
+  bool named_ = false;
+};
+
+}  // namespace tova::audio

@@ -1,0 +1,135 @@
+// Music and sound before they can be heard: the sequencer answers at once
+// while the device, the synthesizer and the SoundFont are still on their way,
+// the piece keeps its time meanwhile, and sounds asked for early still play.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/audio/BackgroundAudio.h"
+#include "platform/audio/FluidSequencer.h"
+#include "sound/SequencerTalk.h"
+#include "sound/SmfBuilder.h"
+#include "support/Harness.h"
+
+namespace tova::test {
+namespace {
+
+// Two seconds: a piano scale, then the violin from one second on.
+std::string twoSeconds() {
+  SmfTrack t;
+  t.program(0, 0, 0);
+  for (int i = 0; i < 4; ++i) t.note(static_cast<std::uint32_t>(i * 240), 0, 60 + i, 110, 200);
+  t.program(960, 0, 40);
+  for (int i = 0; i < 4; ++i) t.note(static_cast<std::uint32_t>(960 + i * 240), 0, 67 + i, 110, 200);
+  t.end(1920);
+  return smf(0, 480, {t});
+}
+
+class Loading : public ::testing::Test, public SequencerTalk {
+ protected:
+  Loading() : SequencerTalk(seq) {}
+  void SetUp() override {
+    folder.writeBytes("two.mid", twoSeconds());
+    path = (folder.data() / "two.mid").string();
+  }
+  DataFolder folder;
+  std::string path;
+  audio::FluidSequencer seq;  // nothing loaded, nothing rendering
+  double nowMs = 5000;
+};
+
+TEST_F(Loading, BeforeAnythingRendersThePieceKeepsTimeOnTheSteadyClock) {
+  seq.setClock([this] { return nowMs; });
+  ASSERT_EQ(rc("open " + path + " type sequencer alias midifile"), 0);
+  EXPECT_EQ(ask("length"), "2000");
+  EXPECT_EQ(ask("mode"), "stopped");
+  ASSERT_EQ(rc("seek midifile to 300"), 0);
+  ASSERT_EQ(rc("play midifile"), 0);
+  nowMs += 450;
+  EXPECT_EQ(ask("mode"), "playing");
+  EXPECT_EQ(ask("position"), "750");
+  ASSERT_EQ(rc("stop midifile"), 0);
+  nowMs += 1000;
+  EXPECT_EQ(ask("position"), "750");
+  ASSERT_EQ(rc("play midifile"), 0);
+  nowMs += 2000;
+  // Past its length the piece has ended, as it would have with sound.
+  EXPECT_EQ(ask("mode"), "stopped");
+  EXPECT_EQ(ask("position"), "2000");
+}
+
+TEST_F(Loading, OnceTheOutputRendersItsFramesTakeOverWhereTheClockGot) {
+  seq.setClock([this] { return nowMs; });
+  ASSERT_EQ(rc("open " + path + " type sequencer alias midifile"), 0);
+  ASSERT_EQ(rc("play midifile"), 0);
+  nowMs += 200;
+  seq.followRender();  // the device is open now; the SoundFont is not in yet
+  nowMs += 5000;       // from here on the steady clock no longer counts
+  EXPECT_EQ(peak(render(300)), 0);
+  EXPECT_EQ(ask("position"), "500");
+  EXPECT_EQ(ask("mode"), "playing");
+  if (audio::findSoundFont().empty()) GTEST_SKIP() << "no SoundFont installed";
+  // The SoundFont comes in during the piano half: the music sounds from
+  // where the piece has got to, and the violin program is in force after the
+  // point where the piece changed to it.
+  seq.load(kRate, audio::findSoundFont());
+  ASSERT_TRUE(seq.waitReady());
+  EXPECT_GT(peak(render(300)), 1000);
+  EXPECT_EQ(ask("position"), "800");
+  render(400);
+  EXPECT_EQ(seq.channelProgram(0), 40);
+}
+
+TEST(BackgroundAudio, CommandsAnswerAtOnceAndEarlySoundsPlayOnceTheDeviceIsOpen) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  DataFolder folder;
+  folder.writeBytes("two.mid", twoSeconds());
+  audio::BackgroundAudio audio;
+  std::string reply = "x";
+  // Before the sound thread has even started.
+  EXPECT_EQ(audio.midi().sendString("stop midifile ", reply, 15), audio::FluidSequencer::kNotOpenCode);
+  EXPECT_EQ(reply, "");
+  ASSERT_EQ(audio.midi().sendString("open " + (folder.data() / "two.mid").string() + " type sequencer alias midifile",
+                                    reply, 15),
+            0);
+  ASSERT_EQ(audio.midi().sendString("play midifile", reply, 15), 0);
+  ASSERT_EQ(audio.midi().sendString("status midifile mode", reply, 15), 0);
+  EXPECT_EQ(reply, "playing");
+  // A missing wave plays nothing; asking is still no error.
+  EXPECT_TRUE(audio.waves().play((folder.data() / "none.wav").string(), snd::Async));
+  audio.start();
+  ASSERT_TRUE(audio.waitIdle(30000));
+  EXPECT_FALSE(audio.wavePlaying());
+  ASSERT_TRUE(audio.sequencer().waitReady());
+  ASSERT_EQ(audio.midi().sendString("status midifile mode", reply, 15), 0);
+  EXPECT_EQ(reply, "playing");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(BackgroundAudio, AFifoOrADeviceNamedAsMusicOrSoundIsAMissingFile) {
+  // Opening a FIFO for reading blocked until a writer came; /dev/zero never
+  // ended. Both fail the one command at once, and the sound thread goes on.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  DataFolder folder;
+  const std::string fifo = (folder.data() / "music.mid").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.data() / "sound.wav");
+  audio::BackgroundAudio audio;
+  audio.start();
+  std::string reply;
+  for (const std::string& path : {fifo, (folder.data() / "sound.wav").string(), folder.data().string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(audio.midi().sendString("open " + path + " type sequencer alias midifile", reply, 15), 0);
+    EXPECT_EQ(audio.midi().sendString("status midifile mode", reply, 15), audio::FluidSequencer::kNotOpenCode);
+    audio.waves().play(path, snd::Async);
+    ASSERT_TRUE(audio.waitIdle(30000));
+    EXPECT_FALSE(audio.wavePlaying());
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace tova::test
