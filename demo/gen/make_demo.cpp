@@ -19,6 +19,7 @@
 
 #include <iconv.h>
 
+#include "DemoBookmarks.h"
 #include "DemoSounds.h"
 
 #include <cerrno>
@@ -731,6 +732,7 @@ int main(int argc, char** argv) {
   writePictureAssets(dir);
   std::string soundError;
   if (!tova::demo::writeSoundAssets(dataDir.toStdString(), soundError)) fail(soundError);
+  if (!tova::demo::writeBookmarkAssets(dataDir.toStdString(), soundError)) fail(soundError);
 
   writeScenario(argv[2], dir.filePath("tovalune.dat").toStdString());
   return 0;

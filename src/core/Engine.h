@@ -21,6 +21,8 @@
 
 namespace tova {
 
+struct PreparedBookmark;
+
 // What reaches the dispatch. Close (the close box, a signal) and Quit (the
 // quit item) are input too, but a long step looks for them between its lines
 // and in its waits (see LookAtWindow).
@@ -275,6 +277,28 @@ class Engine {
   // of the text of each step (a sentence) when the step stops.
   TextOut* textOut = nullptr;
 
+  // --- bookmarks and endings (persist/) -------------------------------------------------
+  // The bookmark files of a slot: ps is the ".dat" path, the page image is
+  // beside it with ".bmp".
+  void Save_data(const Text& ps);
+  void Load_data(const Text& ps);
+  // Reads a slot's files whole (state, page image, the pictures it names)
+  // without changing anything; on a damaged or missing file the player is
+  // told (naming the slot) and nothing is returned.
+  std::unique_ptr<PreparedBookmark> prepareBookmark(const Text& ps, int32 slot);
+  // The load proper, from a prepared bookmark: ends in the step.
+  void applyBookmark(const PreparedBookmark& b);
+  // The bookmark screen: drawn with the slots of SlotBase; the menu items
+  // open it in mode 1 (save) or 2 (load).
+  void Savefile_open();
+  void openBookmarkScreen(int16 mode);
+  void Picture5_MouseMove(int button, int shift, float x, float y);
+  // The endings record: read into Vars(1..19); record ending `digit` of
+  // `group`; the endings line of ":dw".
+  void Endcheck1();
+  void RecordEnding(int32 group, int32 digit);
+  void EndingsLine();
+
   // --- author tools (tools/Chooser.cpp, tools/CheckWindow.cpp) -----------------
   // Author mode shows the "ファイル" menu and the "check" button, which a
   // player never sees; a start without a scenario then leaves the window
@@ -394,6 +418,13 @@ class Engine {
   void hookStop();
   void createSurfaces();
   void wireMenus();
+  // The bookmark screen's pieces (persist/BookmarkScreen.cpp).
+  void printSlot(int i);
+  void hideBookmarkScreen();
+  void closeAndResume();
+  void saveSlot(int32 n, const Text& title, MsgIcon icon);
+  void loadSlot(int32 n, bool confirm);
+  Text slotPath(int32 n, const char16_t* ext) const;
   void runGuarded(const std::function<void()>& handler);
 
   Bounded<std::unique_ptr<Surface>, 11> imag_;

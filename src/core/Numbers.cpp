@@ -145,4 +145,6 @@ std::u16string numberText(double v) {
   return out;
 }
 
+std::u16string printedNumber(std::int32_t n) { return (n < 0 ? u"" : u" ") + numberText(n) + u" "; }
+
 }  // namespace tova

@@ -29,4 +29,8 @@ std::u16string numberText(double v);
 // a non-negative number, and a blank after it (" 7 ", "-3 ").
 std::u16string printNumberText(double v);
 
+// A number as printed on a surface: a blank in place of the sign of a
+// positive number, then the digits and one blank (" 7 ", "-3 ").
+std::u16string printedNumber(std::int32_t n);
+
 }  // namespace tova

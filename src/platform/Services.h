@@ -2,6 +2,7 @@
 // The services the engine needs of the machine, each behind a small interface.
 // platform/qt implements them for the real window; platform/fake for tests.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,13 @@ class Clock {
   virtual void waitUntil(std::uint32_t deadline) = 0;
   void wait(std::uint32_t ms) { waitUntil(tick() + ms); }
   std::function<bool()> interrupted;
+  // The system date and time of day, local time (bookmarks are stamped with it).
+  virtual std::tm localTime() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+  }
 };
 
 // Held state of keys and mouse buttons at this moment, by Windows virtual key

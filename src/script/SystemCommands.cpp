@@ -1,7 +1,8 @@
 // Engine commands ":d…": story and title mode, the page history cut, the
-// return to the title, the bookmark screen, the brush-face check; and the
-// chapter marker ":k".
+// return to the title, the bookmark screen, the endings record, the
+// brush-face check; and the chapter marker ":k".
 #include "core/Engine.h"
+#include "core/Numbers.h"
 #include "script/ReadDate.h"
 
 namespace tova {
@@ -49,13 +50,25 @@ void Engine::Cmd_d(Text& line, int16& tuzu, int16& goch) {
       LeaveWriteMain();
       return;
     case u'l':
-      // Opens the bookmark screen for loading; until that screen is part of
-      // the reader the step simply stops here.
       st.BookmarkScreenMode = 2;
       st.CommandTaken = 0;
       tuzu = 0;
       st.SlotBase = 0;
+      Picture1->setPicture(nullptr);
+      Picture_pool2->setPicture(nullptr);
+      Savefile_open();
       LeaveWriteMain();
+      return;
+    case u'c': {
+      Args a;
+      ReadDate(argText(line, 4), a);
+      const int32 form = toInt32(a(1));
+      if (form == 1) Endcheck1();
+      else if (form == 2) RecordEnding(toInt32(a(2)), toInt32(a(3)));
+      return;
+    }
+    case u'w':
+      EndingsLine();
       return;
     case u'j':
       Errcheck();
@@ -64,7 +77,6 @@ void Engine::Cmd_d(Text& line, int16& tuzu, int16& goch) {
       Cmd_dg(line, tuzu, goch);
       return;
     default:
-      // ":dw" and ":dc" (the endings) and unknown letters: nothing yet.
       return;
   }
 }

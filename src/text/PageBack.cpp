@@ -10,9 +10,6 @@ namespace {
 // A page replay follows jumps; a scenario whose jumps go round in a circle
 // would replay for ever. No real page is anywhere near this long.
 constexpr long kMaxReplayLines = 2 * kMaxLines;
-
-// A number as printed on a surface: a blank in place of the sign, then a blank.
-Text printedNumber(int32 n) { return (n < 0 ? u"" : u" ") + numberText(n) + u" "; }
 }  // namespace
 
 void Engine::Page_back() {

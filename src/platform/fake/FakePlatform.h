@@ -5,6 +5,7 @@
 // are the real ones, so tests can check pixels.
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@ class FakeClock : public Clock {
     if (interrupted && interrupted()) return;
     if (static_cast<std::int32_t>(deadline - now) > 0) now = deadline;
   }
+  std::tm localTime() override { return date ? *date : Clock::localTime(); }
   std::uint32_t now = 1000000;
   int waits = 0;
+  // The system date and time the engine sees; the real one when unset.
+  std::optional<std::tm> date;
   // Called at the start of every wait with its deadline: a test can look at
   // the screen as it stands at that moment, or move `now` on to stand for
   // time spent drawing.

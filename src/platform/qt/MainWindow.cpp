@@ -129,12 +129,15 @@ class SurfaceWidget : public QWidget {
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     Engine* eng = window_.engine();
-    if (!eng || surface_.name() != "Picture1") return;
+    const bool screen5 = surface_.name() == "Picture5";
+    if (!eng || (surface_.name() != "Picture1" && !screen5)) return;
     int buttons = buttonsOf(e->buttons());
     int shift = shiftState(e->modifiers());
     QPointF at = scaled(e->position());
-    eng->dispatch(EventKind::Input, [eng, buttons, shift, at] {
-      eng->Picture1_MouseMove(buttons, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    eng->dispatch(EventKind::Input, [eng, buttons, shift, at, screen5] {
+      const float x = static_cast<float>(at.x()), y = static_cast<float>(at.y());
+      if (screen5) eng->Picture5_MouseMove(buttons, shift, x, y);
+      else eng->Picture1_MouseMove(buttons, shift, x, y);
     });
   }
   void keyPressEvent(QKeyEvent* e) override { window_.surfaceKey(e); }

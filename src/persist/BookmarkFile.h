@@ -1,0 +1,90 @@
+#pragma once
+// The bookmark state file "save" + N + ".dat": its records as one value, and
+// the conversion to and from the file's bytes (code page 932, CR LF, the
+// comma-separated field forms of the original reader). Both directions are
+// pure functions over bytes: a file is parsed whole before anything in the
+// engine changes, so a damaged file can be refused without harm.
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/EngineState.h"
+
+namespace tova {
+
+// A damaged bookmark file: missing records, a field that cannot be converted,
+// a value outside what the engine can hold. what() says where, for the log.
+class BookmarkFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct BookmarkStamp {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0;
+};
+
+// One page record: the page-start entries of page p.
+struct BookmarkPage {
+  int32 startLine = 0;
+  // A font size never set (a page reached before the first reset without a
+  // snapshot) is written as nothing and read back as unset.
+  std::optional<float> fontSize;
+  Colour foreColor = 0;
+  bool strikethru = false, italic = false, bold = false, underline = false;
+  Text note;
+  Text fontName;
+  int16 textEffect = 0;
+  Colour shadowColor = 0;
+};
+
+struct BranchLogEntry {
+  Text text;
+  int32 line = 0;
+};
+
+struct Bookmark {
+  BookmarkStamp saved;
+  Text excerpt;
+  Text scenarioPath;
+  Text scenarioDir;
+  int32 resumeColumn = 0;
+  int16 letterDelay = 0;
+  int16 scenarioLoaded = 0;
+  int32 pageNo = 0;
+  std::vector<BookmarkPage> pages;  // pages 1..pageNo
+  std::array<Text, 10> pictureNames;
+  int16 backPictureNo = 0;
+  int16 singleMidiNo = 0;
+  int32 pageMidiPos = 0;
+  int16 savedLetterDelay = 0;
+  Colour backColor = 0;
+  int32 loopMidiNo = 0;
+  int32 loopStartPos = 0;
+  int32 loopEndPos = 0;
+  int16 pageWaveNo = 0;
+  std::vector<BranchLogEntry> branchLog;
+  std::array<int32, 500> vars{};
+};
+
+// What the bookmark screen shows of a slot: its first records.
+struct BookmarkHeading {
+  BookmarkStamp saved;
+  Text excerpt;
+  int32 pageNo = 0;
+};
+
+std::string formatBookmark(const Bookmark& b);
+// Throws BookmarkFault. Values are also checked against the engine's bounds
+// (page count, line numbers, branch-log size, music and sound numbers).
+Bookmark parseBookmark(std::string_view bytes);
+BookmarkHeading parseBookmarkHeading(std::string_view bytes);
+
+// The excerpt of record 2 from a page's first text line: the stop and
+// page-end marks at its end removed, then at most 20 characters and "・・・".
+Text bookmarkExcerpt(const Text& line);
+
+}  // namespace tova

@@ -1,0 +1,211 @@
+// The bookmark screen on Picture5: five slots at a time over its background
+// picture, the row under the mouse in white, a region at the right that
+// switches between slots 1-5 and 6-10, the mouse and the digit keys 1-5 to
+// pick, the right button to close.
+#include <cstdio>
+
+#include "core/DataFiles.h"
+#include "core/Engine.h"
+#include "core/Numbers.h"
+#include "core/TextCodec.h"
+#include "persist/Bookmarks.h"
+
+namespace tova {
+
+namespace {
+constexpr Colour kSlotGrey = 0xAAAAAA;
+constexpr float kRowHeight = 69;
+constexpr float kSlotsRight = 435;
+
+Text twoDigits(int v) { return Text{static_cast<char16_t>(u'0' + v / 10 % 10), static_cast<char16_t>(u'0' + v % 10)}; }
+
+// The slot row under y, 1..5, or 0 between or outside the rows.
+int slotRowAt(float y) {
+  for (int i = 1; i <= 5; ++i)
+    if (kRowHeight * static_cast<float>(i - 1) < y && y < kRowHeight * static_cast<float>(i)) return i;
+  return 0;
+}
+}  // namespace
+
+Text Engine::slotPath(int32 n, const char16_t* ext) const { return st.ScenarioDir + u"save" + numberText(n) + ext; }
+
+void Engine::save_Click() { openBookmarkScreen(1); }
+void Engine::load_Click() { openBookmarkScreen(2); }
+
+void Engine::openBookmarkScreen(int16 mode) {
+  if (st.RestrictedMode == 1 || st.PageNo == 1 || st.ReplayMode == 1) return;
+  // Closing the screen redraws the page up to where the reader stands.
+  st.ReplayMode = 1;
+  st.PageStartLine(st.PageNo + 1) = st.LineNo;
+  st.ReplayPage = st.PageNo;
+  st.BookmarkScreenMode = mode;
+  st.SlotBase = 0;
+  Savefile_open();
+}
+
+void Engine::Savefile_open() {
+  const Text background = st.SlotBase == 0 ? u"siori.dat" : st.SlotBase == 5 ? u"siori2.dat" : u"";
+  if (!background.empty()) {
+    try {
+      Picture5->setPicture(pf.graphics.loadPicture(resolvePath(st.ScenarioDir + background)));
+    } catch (const RuntimeError& e) {
+      // Without its background the screen still lists and loads the slots.
+      std::fprintf(stderr, "tovalune: the bookmark screen's background is missing: %s\n", e.what());
+      Picture5->setPicture(nullptr);
+      Picture5->clear();
+    }
+  }
+  Picture5->setVisible(true);
+  Picture5->setForeColor(kSlotGrey);
+  Picture5->setCurrentX(0);
+  Picture5->setCurrentY(12);
+  if (st.TextHidden == 1) ShowTextAgain();
+
+  for (int i = 1; i <= 5; ++i) {
+    const int32 n = st.SlotBase + i;
+    const Text ps = slotPath(n, u".dat");
+    st.SlotDateText(i) = u"　　　［日付］　--/--/--　　--:--:--";
+    st.SlotPageText(i) = u"　　　［ページ数］　---";
+    st.SlotNameText(i).clear();
+    if (fileExists(ps, FileKind::Bookmark)) {
+      try {
+        const BookmarkHeading h = parseBookmarkHeading(readFileBytes(ps, FileKind::Bookmark));
+        const BookmarkStamp& d = h.saved;
+        st.SlotDateText(i) = u"　　　［日付］　" + twoDigits(d.year) + u"/" + twoDigits(d.month) + u"/" +
+                             twoDigits(d.day) + u"　　" + twoDigits(d.hour) + u":" + twoDigits(d.minute) + u":" +
+                             twoDigits(d.second);
+        st.SlotPageText(i) = u"　　　［ページ数］　" + numberText(h.pageNo);
+        st.SlotNameText(i) = u"　　　" + h.excerpt;
+      } catch (const std::exception& e) {
+        // A slot whose first records cannot be read still shows as taken.
+        std::fprintf(stderr, "tovalune: bookmark %s: %s\n", toUtf8(ps).c_str(), e.what());
+        st.SlotNameText(i) = u"　　　（読めないしおり）";
+      }
+    }
+    Picture5->setCurrentX(0);
+    Picture5->print(st.SlotDateText(i), true);
+    Picture5->print(st.SlotPageText(i), true);
+    Picture5->print(st.SlotNameText(i), true);
+    Picture5->setCurrentY(Picture5->currentY() + 22);
+  }
+  Picture5->setForeColor(kWhite);
+  Picture5->refresh();
+}
+
+void Engine::printSlot(int i) {
+  Picture5->setCurrentX(0);
+  Picture5->setCurrentY(12 + kRowHeight * static_cast<float>(i - 1));
+  Picture5->print(st.SlotDateText(i), true);
+  Picture5->print(st.SlotPageText(i), true);
+  Picture5->print(st.SlotNameText(i), true);
+}
+
+void Engine::Picture5_MouseMove(int, int, float x, float y) {
+  if (!Picture5->visible()) return;
+  st.MouseY = y;
+  st.MouseX = x;
+  if (pf.window.windowState() == WindowState::Maximized && menus["Siorin"].visible())
+    for (const char* item : kTopMenuItems) menus[item].setVisible(false);
+  const int under = x < kSlotsRight ? slotRowAt(y) : 0;
+  for (int i = 1; i <= 5; ++i) {
+    Picture5->setForeColor(i == under ? kWhite : kSlotGrey);
+    printSlot(i);
+  }
+  Picture5->setForeColor(kWhite);
+  Picture5->refresh();
+}
+
+void Engine::hideBookmarkScreen() {
+  Picture5->setVisible(false);
+  Picture5->setPicture(nullptr);
+}
+
+void Engine::closeAndResume() {
+  hideBookmarkScreen();
+  Main_1();
+}
+
+void Engine::saveSlot(int32 n, const Text& title, MsgIcon icon) {
+  if (pf.dialogs.messageBox(u"しおりをはさんでもよろしいですか？", title, icon, MsgButtons::YesNo) == MsgResult::Yes) {
+    try {
+      // The page image first, the state last: a slot is only ever listed and
+      // loaded through its state file, so a stop between the two leaves the
+      // old bookmark whole.
+      PicturePtr page = imag(11).picture();
+      if (!page) page = Picture_pool->currentImage();
+      pf.graphics.savePicture(page, resolvePath(slotPath(n, u".bmp")));
+      Save_data(slotPath(n, u".dat"));
+    } catch (const RuntimeError& e) {
+      std::fprintf(stderr, "tovalune: bookmark %d was not saved: %s\n", n, e.what());
+      pf.dialogs.messageBox(u"しおり" + numberText(n) + u" をはさめませんでした。\r\nディスクの空きと書き込みの許可を確かめて下さい。",
+                            title, MsgIcon::Warning, MsgButtons::Ok);
+    }
+  }
+  closeAndResume();
+}
+
+void Engine::loadSlot(int32 n, bool confirm) {
+  if (!fileExists(slotPath(n, u".bmp"), FileKind::Bookmark)) return;
+  // The slot is read whole first: a damaged one is refused with the engine
+  // untouched, and the screen stays open.
+  auto prepared = prepareBookmark(slotPath(n, u".dat"), n);
+  if (!prepared) return;
+  // The mouse asks, and a confirmed load starts from a reset; not so at the
+  // title (restricted mode), nor by key.
+  if (confirm && st.RestrictedMode == 0) {
+    if (pf.dialogs.messageBox(u"ここから読んでもよろしいですか？", u"しおりをはさんだ所から読む", MsgIcon::Question,
+                              MsgButtons::YesNo) != MsgResult::Yes) {
+      closeAndResume();
+      return;
+    }
+    Syokika();
+    st.Vars(491) = 1;
+  }
+  hideBookmarkScreen();
+  pf.window.processEvents();
+  applyBookmark(*prepared);
+}
+
+void Engine::Picture5_MouseDown(int button, int, float x, float y) {
+  if (!Picture5->visible()) return;
+  if (button == 2 && (st.BookmarkScreenMode == 1 || (st.BookmarkScreenMode == 2 && st.RestrictedMode == 0))) {
+    closeAndResume();
+    return;
+  }
+  st.MouseY = y;
+  st.MouseX = x;
+  if (x > kSlotsRight) {
+    if (105 < y && y < 245) {
+      st.SlotBase = st.SlotBase == 0 ? 5 : 0;
+      Savefile_open();
+    }
+    return;
+  }
+  const int i = slotRowAt(y);
+  if (i == 0) return;
+  const int32 n = st.SlotBase + i;
+  if (st.BookmarkScreenMode == 1) {
+    saveSlot(n, u"しおりをはさむ", MsgIcon::Warning);
+  } else if (st.BookmarkScreenMode == 2) {
+    loadSlot(n, true);
+  }
+}
+
+void Engine::Picture5_KeyDown(int, int) {
+  if (!Picture5->visible()) return;
+  // The digit held down now picks, on the main keyboard or the keypad; the
+  // highest wins.
+  int i = 0;
+  for (int k = 1; k <= 5; ++k)
+    if (pf.keyboard.isDown(vk::Digit0 + k) || pf.keyboard.isDown(vk::Numpad0 + k)) i = k;
+  if (i == 0) return;
+  Main_1();
+  const int32 n = st.SlotBase + i;
+  if (st.BookmarkScreenMode == 1) {
+    saveSlot(n, u"しおり", MsgIcon::None);
+  } else if (st.BookmarkScreenMode == 2) {
+    loadSlot(n, false);
+  }
+}
+
+}  // namespace tova

@@ -1,0 +1,93 @@
+// The bookmark side of the kill test. "save DIR" starts the reader's engine on
+// the story in DIR/tova_data and saves bookmark slot 1 again and again through
+// the real save path (page image, then state), each save numbered: the state
+// carries the number in Vars(1) and the page image in its colour. It writes
+// "ready" on standard output before the first save and runs until killed.
+// "check DIR" reads the slot as the reader would and prints the two numbers
+// ("dat N bmp M"), or "bad: why" for a file that is not whole.
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "core/DataFiles.h"
+#include "core/Engine.h"
+#include "persist/BookmarkFile.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/qt/ImageSurface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The save number as a colour and back: three channels of 0..250 in steps of
+// 10 (JPEG-free BMP keeps them exact), numbers up to 26^3.
+QColor colourOf(int n) { return QColor(n % 26 * 10, n / 26 % 26 * 10, n / 676 % 26 * 10); }
+int numberOf(QRgb c) { return qRed(c) / 10 + qGreen(c) / 10 * 26 + qBlue(c) / 10 * 676; }
+
+int save(const fs::path& root) {
+  fs::current_path(root);
+  tova::fake::FakePlatform pf;
+  tova::Engine engine(pf.platform);
+  engine.dispatch(tova::EventKind::Input, [&] { engine.Form_Load(); });
+  engine.dispatch(tova::EventKind::Timer, [&] { engine.Timer2_Timer(); });
+  const std::u16string dat = engine.st.ScenarioDir + u"save1.dat";
+  const std::string bmp = tova::resolvePath(engine.st.ScenarioDir + u"save1.bmp");
+  engine.st.PageNo = 2;
+  std::puts("ready");
+  std::fflush(stdout);
+  for (int n = 1;; ++n) {
+    QImage page(700, 480, QImage::Format_RGB32);
+    page.fill(colourOf(n));
+    engine.st.PageVars(1) = n;
+    pf.graphics.savePicture(tova::qtp::makePicture(std::move(page)), bmp);
+    engine.Save_data(dat);
+  }
+}
+
+int check(const fs::path& root) {
+  const fs::path data = root / "tova_data";
+  int datNo = 0, bmpNo = 0;
+  if (fs::exists(data / "save1.dat")) {
+    std::ifstream in(data / "save1.dat", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    try {
+      datNo = tova::parseBookmark(s.str()).vars[0];
+    } catch (const std::exception& e) {
+      std::printf("bad: save1.dat: %s\n", e.what());
+      return 1;
+    }
+  }
+  if (fs::exists(data / "save1.bmp")) {
+    QImage page(QString::fromStdString((data / "save1.bmp").string()));
+    if (page.isNull() || page.width() != 700 || page.height() != 480) {
+      std::printf("bad: save1.bmp does not decode whole\n");
+      return 1;
+    }
+    bmpNo = numberOf(page.pixel(0, 0));
+    if (page.pixel(699, 479) != page.pixel(0, 0)) {
+      std::printf("bad: save1.bmp is a mix\n");
+      return 1;
+    }
+  }
+  std::printf("dat %d bmp %d\n", datNo, bmpNo);
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s save|check DIR\n", argv[0]);
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  const std::string mode = argv[1];
+  if (mode == "save") return save(fs::absolute(argv[2]));
+  if (mode == "check") return check(fs::absolute(argv[2]));
+  return 2;
+}

@@ -1,0 +1,204 @@
+// The bookmark screen: when the menu items open it, what it lists, the
+// questions, the page switch, the digit keys, the right button, and the
+// load screen of ":dl" at the title.
+#include <gtest/gtest.h>
+
+#include "core/DataFiles.h"
+#include "persist/BookmarkTestSupport.h"
+
+namespace tova::test {
+namespace {
+
+class BookmarkScreen : public ::testing::Test {
+ protected:
+  BookmarkFixture f;
+  Surface& screen() { return *f.eng().Picture5; }
+  std::vector<fake::ShownBox>& boxes() { return f.reader->pf.dialogs.shown; }
+};
+
+TEST_F(BookmarkScreen, MenuItemsOpenItOnlyWhereAllowed) {
+  // Page 1, restricted mode, a replay: the four items do nothing.
+  for (const char* item : {"save", "load", "save_r", "load_r"}) {
+    f.menu(item);
+    EXPECT_FALSE(screen().visible()) << item << " on page 1";
+  }
+  f.readToPage(2);
+  f.st().RestrictedMode = 1;
+  f.menu("save");
+  EXPECT_FALSE(screen().visible());
+  f.st().RestrictedMode = 0;
+  f.st().ReplayMode = 1;
+  f.menu("load_r");
+  EXPECT_FALSE(screen().visible());
+  f.st().ReplayMode = 0;
+  for (const char* item : {"save", "load", "save_r", "load_r"}) {
+    f.menu(item);
+    EXPECT_TRUE(screen().visible()) << item;
+    EXPECT_EQ(f.st().BookmarkScreenMode, item[0] == 's' ? 1 : 2);
+    f.clickRow(1, 2);  // the right button closes both screens out of restricted mode
+    EXPECT_FALSE(screen().visible());
+  }
+}
+
+TEST_F(BookmarkScreen, ListsEmptyAndFilledSlots) {
+  f.readToPage(4);
+  f.reader->pf.clock.date = std::tm{};
+  f.reader->pf.clock.date->tm_year = 126;
+  f.reader->pf.clock.date->tm_mon = 11;
+  f.reader->pf.clock.date->tm_mday = 13;
+  f.reader->pf.clock.date->tm_hour = 9;
+  f.saveTo(3);
+  f.menu("load");
+  EXPECT_EQ(f.st().SlotDateText(3), u"　　　［日付］　26/12/13　　09:00:00");
+  EXPECT_EQ(f.st().SlotPageText(3), u"　　　［ページ数］　4");
+  EXPECT_EQ(f.st().SlotNameText(3), u"　　　第４頁の始まりの文。");
+  EXPECT_EQ(f.st().SlotDateText(1), u"　　　［日付］　--/--/--　　--:--:--");
+  EXPECT_EQ(f.st().SlotPageText(1), u"　　　［ページ数］　---");
+  EXPECT_EQ(f.st().SlotNameText(1), u"");
+  // The switch region shows slots 6 to 10 over the second background.
+  f.reader->run([&] { f.eng().Picture5_MouseDown(1, 0, 436, 200); });
+  EXPECT_EQ(f.st().SlotBase, 5);
+  EXPECT_EQ(f.st().SlotPageText(3), u"　　　［ページ数］　---");
+  f.reader->run([&] { f.eng().Picture5_MouseDown(1, 0, 436, 100); });  // outside the region
+  EXPECT_EQ(f.st().SlotBase, 5);
+  f.reader->run([&] { f.eng().Picture5_MouseDown(1, 0, 436, 244); });
+  EXPECT_EQ(f.st().SlotBase, 0);
+}
+
+TEST_F(BookmarkScreen, TheRowUnderTheMouseIsWhite) {
+  f.readToPage(2);
+  f.menu("save");
+  auto whiteIn = [&](int row) {
+    // Count white pixels in the row's band (points to pixels: 4/3).
+    int n = 0;
+    for (int y = static_cast<int>(69 * (row - 1) * 4 / 3) + 4; y < 69 * row * 4 / 3 - 4; ++y)
+      for (int x = 0; x < 400; x += 2)
+        if (screen().pixel(x, y) == kWhite) ++n;
+    return n;
+  };
+  EXPECT_EQ(whiteIn(2), 0);
+  f.reader->run([&] { f.eng().Picture5_MouseMove(0, 0, 100, 100); });
+  EXPECT_GT(whiteIn(2), 20);
+  EXPECT_EQ(whiteIn(1), 0);
+  f.reader->run([&] { f.eng().Picture5_MouseMove(0, 0, 440, 100); });  // right of the slots
+  EXPECT_EQ(whiteIn(2), 0);
+}
+
+TEST_F(BookmarkScreen, SaveAsksOnceAndWritesBothFiles) {
+  f.readToPage(3);
+  f.menu("save");
+  f.reader->pf.dialogs.answers.push_back(MsgResult::No);
+  f.clickRow(2);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, u"しおりをはさんでもよろしいですか？");
+  EXPECT_EQ(boxes()[0].title, u"しおりをはさむ");
+  EXPECT_EQ(boxes()[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(boxes()[0].buttons, MsgButtons::YesNo);
+  EXPECT_FALSE(screen().visible());
+  EXPECT_FALSE(std::filesystem::exists(f.slot(2, ".dat")));
+  // The page under the screen is drawn again.
+  EXPECT_EQ(f.st().ReplayMode, 0);
+
+  f.saveTo(2);
+  EXPECT_TRUE(std::filesystem::exists(f.slot(2, ".dat")));
+  EXPECT_TRUE(std::filesystem::exists(f.slot(2, ".bmp")));
+  EXPECT_EQ(f.eng().Picture5->picture(), nullptr);
+  // Slots 6 to 10 through the switch.
+  f.saveTo(7);
+  EXPECT_TRUE(std::filesystem::exists(f.slot(7, ".dat")));
+  // No file is left over beside them.
+  for (const auto& e : std::filesystem::directory_iterator(f.folder.data()))
+    EXPECT_NE(e.path().filename().string().rfind(kTempPrefix, 0), 0u) << e.path();
+}
+
+TEST_F(BookmarkScreen, DigitKeysPickByHeldState) {
+  f.readToPage(3);
+  f.menu("save");
+  f.reader->run([&] { f.eng().Picture5_KeyDown(vk::Return, 0); });  // not a digit: ignored
+  EXPECT_TRUE(screen().visible());
+  f.pressDigit(4, true);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, u"しおり");
+  EXPECT_EQ(boxes()[0].icon, MsgIcon::None);
+  EXPECT_TRUE(std::filesystem::exists(f.slot(4, ".dat")));
+  EXPECT_FALSE(screen().visible());
+
+  // The load screen by key: no question, no reset.
+  f.readToPage(6);
+  f.menu("load");
+  f.st().Vars(700) = 5;
+  f.pressDigit(4);
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_FALSE(screen().visible());
+  EXPECT_EQ(f.st().PageNo, 3);
+  EXPECT_EQ(f.st().Vars(700), 5);
+  // A slot without its page image: the key does nothing.
+  f.menu("load");
+  f.pressDigit(5);
+  EXPECT_TRUE(screen().visible());
+}
+
+TEST_F(BookmarkScreen, ConfirmedLoadResetsAndReadsTheScenarioAgain) {
+  f.readToPage(3);
+  f.saveTo(1);
+  f.readToPage(5);
+  f.st().ScriptLines(2) = u":r changed in memory";
+  f.st().Vars(700) = 5;
+  f.menu("load");
+  f.clickRow(5);  // an empty slot: nothing
+  EXPECT_TRUE(screen().visible());
+  EXPECT_TRUE(boxes().size() == 1u);
+  f.reader->pf.dialogs.answers.push_back(MsgResult::No);
+  f.clickRow(1);
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].text, u"ここから読んでもよろしいですか？");
+  EXPECT_EQ(boxes()[1].title, u"しおりをはさんだ所から読む");
+  EXPECT_EQ(boxes()[1].icon, MsgIcon::Question);
+  EXPECT_FALSE(screen().visible());
+  EXPECT_EQ(f.st().PageNo, 5);
+
+  f.menu("load");
+  f.clickRow(1);
+  EXPECT_EQ(f.st().PageNo, 3);
+  EXPECT_EQ(f.st().Vars(700), 0);  // the reset
+  EXPECT_EQ(f.st().Vars(491), 0);  // a bookmark's own variables come after
+  EXPECT_EQ(f.st().ScriptLines(2), u":p1,0");
+  EXPECT_FALSE(screen().visible());
+}
+
+TEST(BookmarkTitle, TheScriptOpensTheLoadScreenAndEndsTheStep) {
+  BookmarkFixture f({"はじめ。@", "題名。", ":dl", "次の行。", ":e"});
+  f.reader->drawn();
+  f.reader->click();
+  f.reader->click();
+  EXPECT_TRUE(f.eng().Picture5->visible());
+  EXPECT_EQ(f.st().BookmarkScreenMode, 2);
+  EXPECT_EQ(f.st().SlotBase, 0);
+  EXPECT_EQ(f.eng().Picture_pool2->picture(), nullptr);
+  EXPECT_EQ(f.reader->drawn(), u"題名。\n");
+}
+
+TEST(BookmarkTitle, AtTheTitleTheRightButtonPicksWithoutAQuestion) {
+  BookmarkFixture f;
+  f.readToPage(2);
+  f.saveTo(1);
+  f.startReader();  // a new run, at the title
+  f.st().RestrictedMode = 1;
+  f.st().Vars(700) = 3;
+  std::u16string line = u":dl";
+  int16 tuzu = 1, goch = 0;
+  f.reader->run([&] { f.eng().WriteMain(line, 3, tuzu, 1, goch); });
+  EXPECT_EQ(tuzu, 0);
+  ASSERT_TRUE(f.eng().Picture5->visible());
+  f.reader->drawn();
+  f.clickRow(1, 2);
+  EXPECT_TRUE(f.reader->pf.dialogs.shown.empty());
+  EXPECT_FALSE(f.eng().Picture5->visible());
+  EXPECT_EQ(f.st().PageNo, 2);
+  EXPECT_EQ(f.st().RestrictedMode, 0);
+  EXPECT_EQ(f.st().Vars(700), 3);  // no reset
+  EXPECT_EQ(f.reader->drawn(), u"第２頁の始まりの文。\n");
+}
+
+}  // namespace
+}  // namespace tova::test
