@@ -191,6 +191,9 @@ void MainWindow::detach() {
   dirty_.clear();
   for (auto& [name, w] : surfaces_) delete w;
   surfaces_.clear();
+  // The check window shows an engine surface too: it goes with the engine.
+  delete checkWindow_;
+  checkWindow_ = nullptr;
   menuBar()->clear();
   popups_.clear();
   actions_.clear();
