@@ -69,9 +69,11 @@ choose_mode() {
   local x0=$1 y0=$2 item_y=$3
   xdotool mousemove $((x0 + 256)) $((y0 + 9)) click 1
   sleep 0.5
-  xdotool mousemove $((x0 + 297)) $((y0 + 52))
+  # 全画面化 is the fourth item of 設定 (after 文章速度 and the two volumes);
+  # its submenu opens level with it.
+  xdotool mousemove $((x0 + 297)) $((y0 + 96))
   sleep 0.5
-  xdotool mousemove $((x0 + 380)) $((y0 + 52)) mousemove $((x0 + 400)) $((y0 + item_y)) click 1
+  xdotool mousemove $((x0 + 380)) $((y0 + 96)) mousemove $((x0 + 400)) $((y0 + item_y + 44)) click 1
   sleep 1.5
 }
 
