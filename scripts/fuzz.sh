@@ -90,6 +90,17 @@ case $target in
     # Format 0, one note, a tempo change and a system-exclusive message.
     printf 'MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\x1d\0\xff\x51\3\7\xa1\x20\0\xf0\3\x7e\x7f\xf7\0\x90\x3c\x40\x60\x80\x3c\0\0\xff\x2f\0' >"$seeds/small.mid"
     ;;
+  bookmark)
+    # fuzz/seeds/bookmark holds a bookmark the reader saved on the demo's
+    # second page; a cut copy of it is a truncated file.
+    head -c 300 "$root/fuzz/seeds/bookmark/demo-page2.dat" >"$seeds/truncated"
+    ;;
+  endings)
+    printf '0,0,0\r\n' >"$seeds/none"
+    printf '3,0,0\r\n' >"$seeds/first"
+    printf '7,7,1\r\n' >"$seeds/many"
+    printf '1,2\r\n' >"$seeds/short"
+    ;;
 esac
 if [ -d "$root/fuzz/seeds/$target" ]; then cp -r "$root/fuzz/seeds/$target/." "$seeds/"; fi
 [ -n "$(ls -A "$seeds")" ] || { echo "fuzz: no seeds for $target" >&2; exit 2; }
