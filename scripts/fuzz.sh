@@ -79,8 +79,8 @@ case $target in
     for f in "$demo"/*.bmp "$demo"/*.jpg "$demo"/bg_*.dat; do
       [ -f "$f" ] && cp "$f" "$seeds/$(basename "$f")"
     done
-    for spec in "bmp:BMP3:8" "bmp:BMP3:4" "bmp:BMP3:1" "bmp:BMP:32" "jpg:JPEG:8" "gif:GIF:8" "png:PNG:8"; do
-      IFS=: read -r ext fmt depth <<<"$spec"
+    for form in "bmp:BMP3:8" "bmp:BMP3:4" "bmp:BMP3:1" "bmp:BMP:32" "jpg:JPEG:8" "gif:GIF:8" "png:PNG:8"; do
+      IFS=: read -r ext fmt depth <<<"$form"
       convert -size 3x2 xc:'#804020' -depth 8 ${depth:+-type TrueColor} "$fmt:$seeds/small-$fmt-$depth.$ext" 2>/dev/null || true
     done
     convert -size 5x3 gradient: -colors 4 -compress RLE "BMP3:$seeds/rle.bmp" 2>/dev/null || true
