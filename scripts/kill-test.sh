@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Kills the reader with SIGKILL at random moments while it saves, and checks
 # after each kill that
-#   - every file it saves is whole: byte for byte the old or the new version;
+#   - every file it saves is whole: byte for byte one of the versions the
+#     saving reader writes, or the file as the kill found it before (the
+#     reader's own start between trials saves the read marks of the lines it
+#     shows, a third version the test cannot know in advance);
 #   - after the next start no temporary file is left in the data folder (nor
 #     beside the file saved).
 #
@@ -47,9 +50,11 @@ dirs=$(for p in $saved_paths; do dirname "$p"; done | sort -u)
 allowed=$(printf '%s\n' tovalune.dat "${files[@]}" | sort -u)
 
 failures=0
-old=0 new=0 early=0
+old=0 new=0 early=0 unchanged=0
+mkdir -p before
 for trial in $(seq "$trials"); do
-  rm -f started
+  rm -f started before/*
+  for p in $saved_paths; do [ -e "$p" ] && cp "$p" "before/$(basename "$p")"; done
   "$driver" save "$kind" >started 2>>"$work/save.log" &
   pid=$!
   # Wait until it saves, then kill it a random moment later (0-30 ms).
@@ -69,6 +74,8 @@ for trial in $(seq "$trials"); do
       old=$((old + 1))
     elif cmp -s "$p" "expected/$f.1"; then
       new=$((new + 1))
+    elif [ -e "before/$f" ] && cmp -s "$p" "before/$f"; then
+      unchanged=$((unchanged + 1))
     else
       echo "kill-test: trial $trial: $p is neither version ($(stat -c %s "$p" 2>/dev/null || echo missing) bytes)" >&2
       failures=$((failures + 1))
@@ -90,6 +97,6 @@ for trial in $(seq "$trials"); do
   fi
 done
 
-echo "kill-test: $kind: $trials kills, files found old $old / new $new times" \
-  "($early kills before the first save), $failures failures"
+echo "kill-test: $kind: $trials kills, files found old $old / new $new /" \
+  "untouched $unchanged times ($early kills before the first save), $failures failures"
 ((failures == 0))

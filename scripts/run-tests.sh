@@ -7,15 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh build
-# The quick read-marks kill test found, once in a clean clone, a Rech.dat that
-# was neither the old nor the new save (full size): left out of the suite until
-# it is understood whether the reader's own start saved it in between or the
-# write was torn; scripts/kill-test.sh runs it by hand.
-(cd build && ctest --output-on-failure -j2 -E '^kill[.]readmarks[.]quick$' "$@")
+(cd build && ctest --output-on-failure -j2 "$@")
 scripts/bootstrap.sh build-asan --sanitize
 # Four end-to-end tests end their reader with SIGTERM while it waits inside a
 # step; in the checked build that reader does not end within the tests' time
 # limit yet (the normal build passes them), so the checked run leaves them out
 # until that is understood.
 (cd build-asan && ctest --output-on-failure -j2 \
-  -E '^gui[.](window_and_start|signals|player_keys|bookmark_save_and_load)$|^kill[.]readmarks[.]quick$' "$@")
+  -E '^gui[.](window_and_start|signals|player_keys|bookmark_save_and_load)$' "$@")
