@@ -4,7 +4,9 @@
 #include "persist/BookmarkFile.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/Errors.h"
 #include "core/Numbers.h"
@@ -254,7 +256,13 @@ Bookmark parseBookmark(std::string_view bytes) {
   for (BookmarkPage& p : b.pages) {
     p.startLine = readRanged(in, "a page's start line", 0, kMaxLines - 1);
     const Field size = in.next("a page's font size");
-    if (!size.text.empty()) p.fontSize = static_cast<float>(number(size, "a page's font size"));
+    if (!size.text.empty()) {
+      // A single-precision field: a number beyond its range would be written
+      // back as no number at all.
+      const double v = number(size, "a page's font size");
+      if (!(std::fabs(v) <= std::numeric_limits<float>::max())) fault("a page's font size", size, "is out of range");
+      p.fontSize = static_cast<float>(v);
+    }
     p.foreColor = readInt32(in, "a page's text colour");
     p.strikethru = readBool(in, "a page's strikethrough");
     p.italic = readBool(in, "a page's italic");

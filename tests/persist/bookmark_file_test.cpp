@@ -183,6 +183,8 @@ TEST(BookmarkFile, ADamagedFileIsRefusedWhole) {
       {"\r\n3\r\n\":g3\"", "\r\n101\r\n\":g3\""},  // a branch log beyond its bound
       {"\":g3\",120", "\":g3\",0"},        // a branch on no line
       {",4,1500,", ",51,1500,"},           // a music number beyond the list
+      // A font size beyond single precision (it would be written back as "inf").
+      {"15.75,", "77777777777777777777777777777777777777777.75,"},
   };
   for (const Case& c : bad) {
     std::string b = good;
