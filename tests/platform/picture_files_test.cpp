@@ -1,6 +1,6 @@
 // Picture files: bitmaps of every depth and JPEG recognised by their content
 // whatever the extension, the Windows bitmap written for bookmarks, and the
-// errors for files that are missing or are no picture.
+// errors for files that are missing, are no picture or are far too large.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,6 +15,7 @@
 #include "core/Errors.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/qt/ImageSurface.h"
+#include "platform/qt/QtGraphics.h"
 #include "support/Harness.h"
 
 namespace tova {
@@ -190,6 +191,38 @@ TEST_F(PictureFiles, MissingAndUndecodableFiles) {
   EXPECT_EQ(errorOf(fifo), err::FileNotFound);
   std::filesystem::create_symlink("/dev/zero", folder.data() / "zero.jpg");
   EXPECT_EQ(errorOf((folder.data() / "zero.jpg").string()), err::FileNotFound);
+}
+
+// An 8-bit run-length bitmap of any size that ends at once: a few bytes that
+// decode to a whole picture of palette colour 0.
+std::string emptyRleBitmap(int w, int h) { return bitmap(w, h, 8, {kGrey}, std::string({0, 1}), 1); }
+
+TEST_F(PictureFiles, PicturesFarLargerThanAnyScreenAreRefusedBeforeDecoding) {
+  constexpr int side = qtp::kMaxPictureSide;
+  const struct {
+    int w, h;
+    bool loads;
+  } cases[] = {
+      {640, 480, true},    {side, 1, true},      {1, side, true},       {4096, 1024, true},
+      {side + 1, 1, false}, {1, side + 1, false}, {4096, 1025, false},   {3000, 3000, false},
+      {60000, 60000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const std::string path = write("big.bmp", emptyRleBitmap(c.w, c.h));
+    if (c.loads) {
+      PicturePtr p = pf.graphics.loadPicture(path);
+      ASSERT_TRUE(p);
+      EXPECT_EQ(p->width(), c.w);
+      EXPECT_EQ(p->height(), c.h);
+    } else {
+      EXPECT_EQ(errorOf(path), err::InvalidPicture);
+    }
+  }
+  // A PNG header that asks for 10000 x 10000 pixels, with none after it.
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x27\x10\0\0\x27\x10\x08\x02\0\0\0", 29);
+  png += "\x35\x2c\xf5\x70";  // the header's checksum
+  EXPECT_EQ(errorOf(write("huge.png", png)), err::InvalidPicture);
 }
 
 TEST_F(PictureFiles, SavedBitmapLoadsBackPixelForPixel) {

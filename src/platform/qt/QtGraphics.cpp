@@ -30,6 +30,14 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
+  // The size from the header, before anything is decoded; a decoder that
+  // cannot tell it beforehand is held to the same bound when it allocates.
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
+                         static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels))
+    throw RuntimeError(err::InvalidPicture, path + ": " + std::to_string(size.width()) + " x " +
+                                                std::to_string(size.height()) + " pixels is too large a picture");
+  reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
   QImage image = reader.read();
   if (image.isNull()) throw RuntimeError(err::InvalidPicture, path + ": " + reader.errorString().toStdString());
   return makePicture(std::move(image));

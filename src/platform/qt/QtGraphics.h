@@ -5,6 +5,15 @@
 
 namespace tova::qtp {
 
+// The largest picture the reader decodes. Stories draw for a 640 x 480
+// window (full screen shows at most a 1024 x 768 virtual screen): a picture
+// of more than 4096 pixels a side, or of more pixels than 4096 x 1024 (some
+// thirteen such screens), is no picture of a story. Its header alone would
+// have the decoder allocate and fill hundreds of megabytes, so it is refused
+// before decoding, as an undecodable picture is.
+inline constexpr int kMaxPictureSide = 4096;
+inline constexpr long long kMaxPicturePixels = 4096LL * 1024;
+
 class QtGraphics : public Graphics {
  public:
   explicit QtGraphics(QtFonts& fonts) : fonts_(fonts) {}
