@@ -39,33 +39,42 @@ void setUp(Surface& s, const SurfaceDesign& d) {
 
 void Engine::createSurfaces() {
   Graphics& g = pf.graphics;
-  auto make = [&](const std::string& name, const SurfaceDesign& d) {
-    auto s = g.createSurface(name);
+  // A surface is made once; a renewed engine puts the same one back as it
+  // was made: no picture, no drawing, pens home, the default font.
+  auto make = [&](std::unique_ptr<Surface>& s, const std::string& name, const SurfaceDesign& d) {
+    if (s) {
+      s->setPicture(nullptr);
+      s->setCurrentX(0);
+      s->setCurrentY(0);
+      s->setFontSize(12);
+      s->setFontStyle(FontStyle{});
+    } else {
+      s = g.createSurface(name);
+    }
     setUp(*s, d);
-    return s;
   };
-  Picture1 = make("Picture1", {0, 0, 10450, 7002, true, false, false});
-  Picture_pool = make("Picture_pool", {0, 0, 10575, 7065, false, true, false});
-  Picture_pool2 = make("Picture_pool2", {0, 0, 10575, 7065, false, true, false});
-  Picture5 = make("Picture5", {0, 0, 10575, 7087, false, true, false});
+  make(Picture1, "Picture1", {0, 0, 10450, 7002, true, false, false});
+  make(Picture_pool, "Picture_pool", {0, 0, 10575, 7065, false, true, false});
+  make(Picture_pool2, "Picture_pool2", {0, 0, 10575, 7065, false, true, false});
+  make(Picture5, "Picture5", {0, 0, 10575, 7087, false, true, false});
   for (long i = 1; i <= 10; ++i) {
     // The picture slots work in pixels; the page picture in slot 11 keeps twips.
-    imag_(i) = make("imag(" + std::to_string(i) + ")", {0, 0, 255, 255, false, true, true});
+    make(imag_(i), "imag(" + std::to_string(i) + ")", {0, 0, 255, 255, false, true, true});
     imag_(i)->setScale(ScaleMode::Pixels);
   }
-  imag_(11) = make("imag(11)", {0, 0, 495, 495, false, false, true});
+  make(imag_(11), "imag(11)", {0, 0, 495, 495, false, false, true});
   for (long i = 1; i <= 9; ++i) {
-    pattern1_(i) = make("Pattern1_pic(" + std::to_string(i) + ")", {0, 0, 420, 420, false, true, false});
+    make(pattern1_(i), "Pattern1_pic(" + std::to_string(i) + ")", {0, 0, 420, 420, false, true, false});
     pattern1_(i)->setPicture(g.storedPicture("Pattern1_pic(" + std::to_string(i) + ")"));
   }
-  Pattern2_pic = make("Pattern2_pic", {0, 0, 4560, 2910, false, true, false});
+  make(Pattern2_pic, "Pattern2_pic", {0, 0, 4560, 2910, false, true, false});
   Pattern2_pic->setPicture(g.storedPicture("Pattern2_pic"));
-  Pattern2_pic2 = make("Pattern2_pic2", {0, 0, 4560, 2910, false, true, false});
+  make(Pattern2_pic2, "Pattern2_pic2", {0, 0, 4560, 2910, false, true, false});
   Pattern2_pic2->setPicture(g.storedPicture("Pattern2_pic2"));
-  Picture_DIB = make("Picture_DIB", {0, 0, 200, 217, false, true, true});
+  make(Picture_DIB, "Picture_DIB", {0, 0, 200, 217, false, true, true});
   // The check window's output surface keeps nothing: what is printed goes when
   // the window is covered or hidden.
-  Picture21 = make("Picture21", {120, 240, 7575, 4335, true, false, false});
+  make(Picture21, "Picture21", {120, 240, 7575, 4335, true, false, false});
 
   // Fonts as the window was designed. A face this machine lacks is left at the
   // surface's default; the window start chooses the face the story uses.

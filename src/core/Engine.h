@@ -120,6 +120,11 @@ class Engine {
 
   // --- reset (core/Reset.cpp) ------------------------------------------------
   void Syokika();
+  // The engine as a new window has it, before its start: state, surfaces,
+  // menus, timers, players and the closing flags, so that one engine can
+  // serve story after story in one process (the fuzz harness), even after
+  // the program ended. The platform is the caller's to put back.
+  void Renew();
 
   // --- scenario loader (core/Loader.cpp) --------------------------------------
   // ps: full path in, directory (ending with "\") out.

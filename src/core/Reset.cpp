@@ -5,6 +5,66 @@
 
 namespace tova {
 
+namespace {
+// Captions, marks, visibility and enabled state as the menu tree is made.
+void restoreMenu(MenuItem& item, MenuItem& made) {
+  item.setCaption(made.caption());
+  item.setVisible(made.visible());
+  item.setEnabled(made.enabled());
+  item.setChecked(made.checked());
+  const auto& children = item.children();
+  for (std::size_t i = 0; i < children.size() && i < made.children().size(); ++i)
+    restoreMenu(*children[i], *made.children()[i]);
+}
+}  // namespace
+
+void Engine::Renew() {
+  // The closing and the step: a new window has neither begun.
+  busy_ = false;
+  ended_ = false;
+  closing_ = false;
+  exitCode_ = 0;
+  pending_.clear();
+  looking_ = false;
+  quietClose_ = false;
+  linesWithoutProgress_ = 0;
+  linesSinceLook_ = 0;
+  lastLook_ = 0;
+  leaveWriteMain_ = false;
+  // The player's additions and the read marks' bookkeeping.
+  ctrlSkip_ = false;
+  ungated_ = false;
+  autoRead_ = false;
+  autoHeldAt_ = 0;
+  lettersShown_ = 0;
+  hookLine_.clear();
+  hookSentence_.clear();
+  savedMarks_.clear();
+  lastMarksSave_ = 0;
+  marksSavedAtPageEnd_ = false;
+  marksFailureShown_ = false;
+
+  // The state record as a new one, copied from one made once (a fresh record
+  // is a few megabytes to allocate).
+  static const EngineState made;
+  st = made;
+  Midi.reset();
+  Disp.reset();
+  Text1.clear();
+  settings = Settings(settings.path());
+  settings.load();
+  AuthorMode = false;
+  Form2.setVisible(false);
+  HeaderLines = 0;
+  LastErrorLine.clear();
+  static MenuModel madeMenus;
+  restoreMenu(menus.bar(), madeMenus.bar());
+  pf.clock.interrupted = [this] { return attentionNeeded(); };
+  Timer1.setEnabled(true);
+  Timer2.setEnabled(true);
+  createSurfaces();
+}
+
 void Engine::Syokika() {
   // 1. music and sounds
   StopMusicAndWaves();

@@ -253,5 +253,49 @@ TEST(StateBounds, AVariableBeyond800InTheScenarioEndsInTheErrorReport) {
   EXPECT_EQ(r.pf.dialogs.shown[0].title, u"エラー発生！");
 }
 
+// One engine for story after story (the fuzz harness keeps one): renewed
+// after a story that ended, it reads the next as a new engine does.
+TEST(Renew, AnEndedEngineReadsTheNextStoryAsANewOneDoes) {
+  const std::vector<std::string> first = {"一の一。", ":gc1", ":at5", ":f15", ":st3", "一の二。", ":gc2", "一の三。", "一の四。", "一の五。"};
+  const std::vector<std::string> second = {"二の一。", ":gc1", ":ag5,2", "旗なし。", "二の二。", "二の三。", "二の四。"};
+  auto read = [](Reader& r) {
+    r.start();
+    for (int i = 0; i < 3; ++i) r.click();
+    return r.drawn();
+  };
+
+  DataFolder folder;
+  folder.writeScenario(test::scenario(first));
+  Reader used(folder);
+  read(used);
+  used.run([&used] { used.engine->menus["HighSpeed"].onClick(); });
+  used.run([&used] { used.engine->Form_Close(); });
+  ASSERT_TRUE(used.engine->ended());
+  ASSERT_TRUE(used.engine->menus["HighSpeed"].checked());
+
+  folder.writeScenario(test::scenario(second));
+  std::filesystem::remove(folder.data() / "Rech.dat");
+  used.engine->Renew();
+  used.pf.dialogs.shown.clear();
+  EXPECT_FALSE(used.engine->ended());
+  EXPECT_TRUE(used.engine->Timer2.enabled());
+  EXPECT_TRUE(used.engine->menus["NomalSpeed"].checked());
+  EXPECT_FALSE(used.engine->menus["HighSpeed"].checked());
+  const std::u16string renewed = read(used);
+
+  Reader fresh(folder);
+  const std::u16string expected = read(fresh);
+  // The flag and the label of the first story are gone: no duplicate-label
+  // box, and the flag branch is not taken.
+  EXPECT_EQ(renewed, expected);
+  EXPECT_NE(expected.find(u"旗なし"), std::u16string::npos);
+  EXPECT_TRUE(used.pf.dialogs.shown.empty());
+  EXPECT_FALSE(used.engine->ended());
+  EXPECT_EQ(used.engine->Picture1->fontSize(), fresh.engine->Picture1->fontSize());
+  EXPECT_EQ(used.engine->Picture1->fontStyle().bold, fresh.engine->Picture1->fontStyle().bold);
+  for (int y = 0; y < 460; y += 23)
+    for (int x = 0; x < 690; x += 23) ASSERT_EQ(used.engine->Picture1->pixel(x, y), fresh.engine->Picture1->pixel(x, y)) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace tova
