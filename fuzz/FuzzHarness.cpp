@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -50,6 +52,8 @@ class CachingGraphics : public Graphics {
 struct Shared {
   fs::path root;
   std::vector<std::string> pictures, midi, waves;
+  // The files of the scratch data folder and their first content.
+  std::map<std::string, std::string> files;
   std::unique_ptr<fake::FakePlatform> fake;
   std::unique_ptr<CachingGraphics> graphics;
   std::unique_ptr<Platform> platform;
@@ -65,6 +69,11 @@ void removeScratch() {
   if (!shared().root.empty()) fs::remove_all(shared().root, ec);
 }
 
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void copyDemo(Shared& s) {
   const fs::path demo = TOVA_DEMO_DATA;
   std::error_code ec;
@@ -73,6 +82,7 @@ void copyDemo(Shared& s) {
     const std::string name = entry.path().filename().string();
     if (name == "tovalune.dat" || name == "Rech.dat") continue;
     fs::copy_file(entry.path(), s.root / "tova_data" / name, fs::copy_options::overwrite_existing, ec);
+    s.files[name] = readWhole(entry.path());
     const std::string ext = entry.path().extension().string();
     if (ext == ".mid") s.midi.push_back(name);
     else if (ext == ".wav") s.waves.push_back(name);
@@ -87,6 +97,21 @@ void copyDemo(Shared& s) {
 }  // namespace
 
 const fs::path& dataFolder() { return shared().root; }
+
+void restoreDataFolder() {
+  const Shared& s = shared();
+  const fs::path folder = s.root / "tova_data";
+  std::error_code ec;
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "tovalune.dat" && !s.files.count(name)) left.push_back(entry.path());
+  }
+  for (const auto& path : left) fs::remove_all(path, ec);
+  // Only the endings record is the story's to write; it is small.
+  if (auto it = s.files.find("ch.dat"); it != s.files.end() && readWhole(folder / it->first) != it->second)
+    writeDataFile(it->first, it->second);
+}
 
 std::u16string writeDataFile(const std::string& name, std::string_view bytes) {
   const fs::path path = shared().root / "tova_data" / name;
@@ -107,6 +132,14 @@ void resetPlatform() {
   f.clock.now = 1000000;
   f.clock.waits = 0;
   f.clock.onWait = nullptr;
+  // A fixed date: what a story prints of it, and a bookmark's date, are the
+  // same for an input whenever it runs.
+  std::tm date{};
+  date.tm_year = 2001 - 1900;
+  date.tm_mon = 3;
+  date.tm_mday = 1;
+  date.tm_hour = 12;
+  f.clock.date = date;
   f.keyboard.down.clear();
   f.dialogs.answers.clear();
   f.dialogs.shown.clear();
@@ -154,7 +187,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   }
 
   Shared& s = shared();
-  std::string tmpl = (fs::temp_directory_path() / "tova-fuzz-XXXXXX").string();
+  // In memory where the machine has it: the reader flushes every file it
+  // saves to the disk, which costs far more than the saving itself.
+  std::error_code ec;
+  const fs::path scratch = access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
+  std::string tmpl = (scratch / "tova-fuzz-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) {
     std::perror("tova fuzz: mkdtemp");
     std::exit(1);

@@ -52,4 +52,9 @@ void resetPlatform();
 // pictures come from the caches).
 std::unique_ptr<Engine> makeEngine();
 
+// The data folder as the harness made it: files an input left (read marks,
+// bookmarks, temporary files) are removed, and the files a story may rewrite
+// (the endings record) get their first content back.
+void restoreDataFolder();
+
 }  // namespace tova::fuzz

@@ -4,10 +4,17 @@
 // program does and is then driven by the player: timer ticks, clicks, keys,
 // the wheel and the menus. After the last NUL byte of the input, each byte
 // picks the next event; without a NUL a fixed round of events is played.
-// Waits cost no time (virtual clock); a fresh engine per input keeps inputs
-// independent, with fonts and pictures taken from the harness's caches.
-#include <unistd.h>
-
+// Waits cost no time (virtual clock). One engine serves every input: it is
+// renewed before each (Engine::Renew), the platform and the data folder are
+// put back, and fonts and pictures come from the harness's caches.
+//
+// With TOVA_FUZZ_COMPARE set (the test suite's run over the seeds), every
+// input is read twice, on a fresh engine and on the one that served the
+// inputs before it, and what each showed must be the same: a state one input
+// leaves behind would otherwise hide or fake a finding in the next.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "FuzzHarness.h"
@@ -78,38 +85,107 @@ void play(Engine& e, fake::FakePlatform& pf, std::uint8_t event) {
   }
 }
 
+// One reading of `body` with the player's `events` on engine e.
+void read(Engine& e, fake::FakePlatform& pf, std::string_view body, std::string_view events) {
+  static const std::string head = header();
+  std::string file = head;
+  file.append(body);
+  fuzz::restoreDataFolder();
+  fuzz::writeDataFile("tovalune.dat", file);
+  e.dispatch(EventKind::Input, [&e] { e.Form_Load(); });
+  e.dispatch(EventKind::Timer, [&e] { e.Timer2_Timer(); });
+  static const std::uint8_t round[] = {0, 4, 0, 9, 0, 5, 10, 11, 0, 13, 0, 21, 12, 4, 7, 20, 15, 16, 0, 17, 6, 18, 4, 14, 0, 8};
+  const std::string_view played =
+      events.empty() ? std::string_view(reinterpret_cast<const char*>(round), sizeof round) : events;
+  for (char ev : played) {
+    if (e.ended()) break;
+    play(e, pf, static_cast<std::uint8_t>(ev));
+  }
+  if (!e.ended()) e.dispatch(EventKind::Input, [&e] { e.Form_Close(); });
+}
+
+// What a reading showed and left: the letters, the boxes, the sounds, the
+// window's changes, where the story stood, samples of the screen and of the
+// layers, and the read marks it saved.
+std::string fingerprint(Engine& e, fake::FakePlatform& pf, const std::string& letters) {
+  std::string out = letters;
+  for (const auto& box : pf.dialogs.shown) out += "box " + toUtf8(box.title) + ": " + toUtf8(box.text) + "\n";
+  for (const auto& c : pf.midi.sent) out += "midi " + c + "\n";
+  for (const auto& w : pf.waves.calls) out += "wave " + w.path + " " + std::to_string(w.flags) + "\n";
+  for (const auto& w : pf.window.log) out += "window " + w + "\n";
+  out += "caption " + toUtf8(pf.window.caption) + (pf.window.closed ? " closed" : "") + "\n";
+  out += "end " + std::to_string(e.ended()) + " " + std::to_string(e.exitCode()) + " at " +
+         std::to_string(pf.clock.now) + "\n";
+  out += "line " + std::to_string(e.st.LineNo) + " page " + std::to_string(e.st.PageNo) + " vars";
+  for (long i = 1; i <= kMaxVars; ++i)
+    if (e.st.Vars(i)) out += " " + std::to_string(i) + "=" + std::to_string(e.st.Vars(i));
+  out += "\n";
+  for (Surface* s : {e.Picture1.get(), e.Picture_pool.get(), e.Picture_pool2.get(), &e.imag(1)}) {
+    out += s->name();
+    for (int y = 0; y < 480; y += 24)
+      for (int x = 0; x < 640; x += 32) out += " " + std::to_string(s->pixel(x, y));
+    out += "\n";
+  }
+  std::FILE* marks = std::fopen("tova_data/Rech.dat", "rb");
+  std::size_t sum = 0;
+  if (marks) {
+    for (int c; (c = std::fgetc(marks)) != EOF;) sum = sum * 31 + static_cast<unsigned char>(c);
+    std::fclose(marks);
+  }
+  out += "marks " + std::to_string(sum) + "\n";
+  return out;
+}
+
+// Reads the input on `e` and returns the fingerprint when `keep` is set.
+std::string readOn(Engine& e, std::string_view body, std::string_view events, bool keep) {
+  fake::FakePlatform& pf = fuzz::fakePlatform();
+  std::string letters;
+  if (keep) {
+    e.onLetter = [&letters](const Text& letter, int mode) { letters += toUtf8(letter) + "/" + std::to_string(mode) + "\n"; };
+  } else {
+    e.onLetter = nullptr;
+  }
+  read(e, pf, body, events);
+  e.onLetter = nullptr;
+  return keep ? fingerprint(e, pf, letters) : std::string();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string head = header();
+  static const bool compare = std::getenv("TOVA_FUZZ_COMPARE") != nullptr;
+  static std::unique_ptr<Engine> engine = [] {
+    auto e = fuzz::makeEngine();
+    // A pass through every line of the largest input is a few thousand lines:
+    // a step that runs this many without a stop runs in a circle, and is
+    // reported as such at a small part of the reader's own cost.
+    e->loopLineLimit = 20000;
+    return e;
+  }();
   std::string_view input = fuzz::bytesOf(data, size);
   std::string_view body = input, events;
   if (std::size_t nul = input.rfind('\0'); nul != std::string_view::npos) {
     body = input.substr(0, nul);
     events = input.substr(nul + 1, 64);
   }
-  std::string file = head;
-  file.append(body);
-  fuzz::writeDataFile("tovalune.dat", file);
-  unlink((fuzz::dataFolder() / "tova_data" / "Rech.dat").c_str());
 
-  auto engine = fuzz::makeEngine();
-  Engine& e = *engine;
-  fake::FakePlatform& pf = fuzz::fakePlatform();
-  e.dispatch(EventKind::Input, [&e] { e.Form_Load(); });
-  e.dispatch(EventKind::Timer, [&e] { e.Timer2_Timer(); });
-  static const std::uint8_t round[] = {0, 4, 0, 9, 0, 5, 10, 11, 0, 13, 0, 21, 12, 4, 7, 20, 15, 16, 0, 17, 6, 18, 4, 14, 0, 8};
-  if (events.empty()) {
-    for (std::uint8_t ev : round) {
-      if (e.ended()) break;
-      play(e, pf, ev);
-    }
-  } else {
-    for (char ev : events) {
-      if (e.ended()) break;
-      play(e, pf, static_cast<std::uint8_t>(ev));
-    }
+  std::string fresh;
+  if (compare) {
+    auto e = fuzz::makeEngine();
+    e->loopLineLimit = engine->loopLineLimit;
+    fresh = readOn(*e, body, events, true);
   }
-  if (!e.ended()) e.dispatch(EventKind::Input, [&e] { e.Form_Close(); });
+  engine->Renew();
+  fuzz::resetPlatform();
+  const std::string reused = readOn(*engine, body, events, compare);
+  if (compare && reused != fresh) {
+    std::size_t at = 0;
+    while (at < reused.size() && at < fresh.size() && reused[at] == fresh[at]) ++at;
+    const std::size_t from = fresh.rfind('\n', at) == std::string::npos ? 0 : fresh.rfind('\n', at) + 1;
+    std::fprintf(stderr, "step fuzz: the renewed engine read this input otherwise than a fresh one:\n"
+                         "  fresh:   %.300s\n  renewed: %.300s\n",
+                 fresh.substr(from).c_str(), reused.substr(from).c_str());
+    std::abort();
+  }
   return 0;
 }

@@ -118,8 +118,10 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 if ((seeds_only)); then
-  # Every seed once; any report fails.
-  exec "$bin" -runs=0 -timeout=60 "$seeds"
+  # Every seed once; any report fails. A target that keeps one engine for
+  # every input also reads each seed on a fresh engine and compares
+  # (TOVA_FUZZ_COMPARE), so a state one input leaves behind cannot go unseen.
+  TOVA_FUZZ_COMPARE=1 exec "$bin" -runs=0 -timeout=60 "$seeds"
 fi
 
 corpus=$build/fuzz/corpus/$target
