@@ -9,6 +9,7 @@
 // thread never waits for the disk or for the audio thread's lock.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,15 @@ class BackgroundAudio {
   bool waitIdle(int timeoutMs);
   // Whether the wave player has a sound playing now (tests).
   bool wavePlaying();
+  // Ends the sound thread and releases the device, waiting at most
+  // `timeoutMs` for the thread. A thread stuck inside the sound system (an
+  // audio server or a session bus that never answers) must not keep a closing
+  // reader alive: then this returns false, the thread is let go, and the
+  // object must be left alive (never destroyed) for it.
+  bool stop(int timeoutMs);
+  // Called on the sound thread before the device is opened (tests stand in
+  // for a sound system that hangs).
+  void setBeforeOpen(std::function<void()> hook) { beforeOpen_ = std::move(hook); }
 
   MidiDevice& midi() { return sequencer_; }
   WavePlayer& waves() { return waves_; }
@@ -71,6 +81,9 @@ class BackgroundAudio {
   bool open_ = false;
   bool busy_ = false;
   bool stopping_ = false;
+  bool finished_ = false;  // the sound thread has returned
+  bool stopped_ = false;   // stop() has run
+  std::function<void()> beforeOpen_;
 };
 
 }  // namespace tova::audio

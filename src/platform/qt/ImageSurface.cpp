@@ -79,20 +79,13 @@ void ImageSurface::rebuildKept(bool keepDrawings) {
   int w = std::max(0, outerPixelWidth() - inset);
   int h = std::max(0, outerPixelHeight() - inset);
   const bool sameSize = !kept_.isNull() && kept_.width() == w && kept_.height() == h;
-  const bool drawsPicture = picture_ && !(keepDrawings && !kept_.isNull());
-  if (drawsPicture && !(sameSize && keepDrawings)) {
-    // A picture that covers the whole surface (a picture slot sized to it) is
-    // kept as it is: the surface shares its pixels until something is drawn
-    // on it, instead of allocating and painting a copy.
-    const QImage& image = imageOf(*picture_);
-    if (image.width() == w && image.height() == h && image.format() == QImage::Format_RGB32) {
-      kept_ = image;
-      screen_ = QImage();
-      screenIsKept_ = true;
-      return;
-    }
-  }
-  if (!(sameSize && keepDrawings)) {
+  if (!keepDrawings && picture_ && picture_->width() == w && picture_->height() == h &&
+      imageOf(*picture_).format() == QImage::Format_RGB32) {
+    // A picture that fills the surface is what it keeps: the two share one
+    // image until something is drawn on the surface (a background picture
+    // then costs its memory once, not twice).
+    kept_ = imageOf(*picture_);
+  } else if (!(sameSize && keepDrawings)) {
     // Surfaces are reset often (colours, pictures, the start-up); refilling
     // the buffer in place, where no snapshot shares it, saves allocating and
     // faulting in a fresh screen-sized image each time.
