@@ -43,11 +43,12 @@ Text single(float v) {
   return ascii(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-Text twoDigits(int v) {
+Text digits(int v, int width) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
+  std::snprintf(buf, sizeof buf, "%0*d", width, v);
   return ascii(buf);
 }
+Text twoDigits(int v) { return digits(v, 2); }
 
 class Records {
  public:
@@ -207,7 +208,7 @@ FieldReader readerOf(std::string_view bytes) { return FieldReader(decodeCp932(by
 
 std::string formatBookmark(const Bookmark& b) {
   Records r;
-  r.field(u"#" + integer(b.saved.year) + u"-" + twoDigits(b.saved.month) + u"-" + twoDigits(b.saved.day) + u"#");
+  r.field(u"#" + digits(b.saved.year, 4) + u"-" + twoDigits(b.saved.month) + u"-" + twoDigits(b.saved.day) + u"#");
   r.record(u"#" + twoDigits(b.saved.hour) + u":" + twoDigits(b.saved.minute) + u":" + twoDigits(b.saved.second) +
            u"#");
   r.record(quoted(b.excerpt));

@@ -130,6 +130,13 @@ TEST(BookmarkFile, FieldForms) {
                                 u"\r\n2,3,-1,25,4210752,4,1500,99900,5\r\n3\r\n\":g3\",120\r\n",
                                 u"\"a \"\"quoted\"\" line\",310\r\n"})
     EXPECT_NE(text.find(piece), std::u16string::npos) << toUtf8(piece);
+  // A year is always written with four digits, so any date read writes back
+  // as one that reads again (found by the fuzzer).
+  Bookmark b = sample();
+  b.saved.year = 26;
+  const std::string bytes = formatBookmark(b);
+  EXPECT_NE(decodeCp932(bytes).find(u"#0026-12-03#"), std::u16string::npos);
+  EXPECT_EQ(parseBookmark(bytes).saved.year, 26);
 }
 
 TEST(BookmarkFile, Excerpt) {
