@@ -209,7 +209,15 @@ void ImageSurface::updateFont() {
 QImage& ImageSurface::drawTarget() {
   if (keeps_) return kept_;
   if (screenIsKept_) {
-    screen_ = kept_.copy();
+    // The screen's last image, let go at the last repaint, is filled again
+    // when it fits: a transition draws and repaints every frame, and a new
+    // screen-sized image each time costs more than the copying.
+    if (!screen_.isNull() && screen_.size() == kept_.size() && screen_.format() == kept_.format() &&
+        screen_.bytesPerLine() == kept_.bytesPerLine() && screen_.isDetached()) {
+      std::memcpy(screen_.bits(), kept_.constBits(), static_cast<std::size_t>(kept_.sizeInBytes()));
+    } else {
+      screen_ = kept_.copy();
+    }
     screenIsKept_ = false;
   }
   return screen_;
@@ -328,7 +336,8 @@ void ImageSurface::refresh() {
   // A repaint shows the kept image: on a surface that does not keep drawing,
   // what was drawn since is gone from the screen.
   if (!keeps_ && !screenIsKept_) {
-    screen_ = QImage();
+    // What was drawn is gone from the screen; its image is kept for the next
+    // drawing (drawTarget).
     screenIsKept_ = true;
   }
   if (repaintNow) repaintNow();
