@@ -5,7 +5,10 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace tova {
 
@@ -16,17 +19,39 @@ class Iconv {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert ") + from);
   }
   ~Iconv() { iconv_close(cd_); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
   iconv_t get() const { return cd_; }
 
  private:
   iconv_t cd_;
 };
 
+// The converter of one direction, opened at its first use on this thread and
+// kept, in its initial state. Opening one loads the code page's conversion
+// module and closing the last one unloads it again, which costs far more than
+// converting a line.
+iconv_t converter(const char* to, const char* from) {
+  struct Kept {
+    Kept(const char* t, const char* f) : to(t), from(f), cv(t, f) {}
+    std::string to, from;
+    Iconv cv;
+  };
+  thread_local std::vector<std::unique_ptr<Kept>> kept;
+  for (const auto& k : kept) {
+    if (k->to != to || k->from != from) continue;
+    iconv(k->cv.get(), nullptr, nullptr, nullptr, nullptr);
+    return k->cv.get();
+  }
+  kept.push_back(std::make_unique<Kept>(to, from));
+  return kept.back()->cv.get();
+}
+
 // Convert, replacing each unconvertible input unit (of `unit` bytes) with
 // `replacement` bytes in the output encoding.
 std::string convert(const char* to, const char* from, std::string_view in, std::size_t unit,
                     std::string_view replacement) {
-  Iconv cv(to, from);
+  iconv_t cv = converter(to, from);
   std::string out;
   out.resize(in.size() * 2 + 16);
   char* inp = const_cast<char*>(in.data());
@@ -34,7 +59,7 @@ std::string convert(const char* to, const char* from, std::string_view in, std::
   char* outp = out.data();
   std::size_t outLeft = out.size();
   while (inLeft > 0) {
-    std::size_t r = iconv(cv.get(), &inp, &inLeft, &outp, &outLeft);
+    std::size_t r = iconv(cv, &inp, &inLeft, &outp, &outLeft);
     if (r != static_cast<std::size_t>(-1)) break;
     if (errno == E2BIG) {
       std::size_t used = static_cast<std::size_t>(outp - out.data());
@@ -55,7 +80,7 @@ std::string convert(const char* to, const char* from, std::string_view in, std::
     }
     for (char c : replacement) *outp++ = c;
     outLeft -= replacement.size();
-    iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
+    iconv(cv, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(static_cast<std::size_t>(outp - out.data()));
   return out;
@@ -82,14 +107,14 @@ std::u16string decodeCp932(std::string_view bytes) {
   // Decoded straight into the result in the machine's byte order: a whole
   // scenario is over a megabyte, and every extra buffer of that size costs
   // more than the conversion itself. Each byte yields at most one unit.
-  Iconv cv(std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE", "CP932");
+  iconv_t cv = converter(std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE", "CP932");
   std::u16string out(bytes.size(), u'\0');
   char* inp = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
   char* outp = reinterpret_cast<char*>(out.data());
   std::size_t outLeft = out.size() * sizeof(char16_t);
   while (inLeft > 0) {
-    if (iconv(cv.get(), &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1)) break;
+    if (iconv(cv, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1)) break;
     const int e = errno;
     if (e == E2BIG || outLeft < sizeof(char16_t)) {
       const std::size_t used = static_cast<std::size_t>(outp - reinterpret_cast<char*>(out.data()));
@@ -106,7 +131,7 @@ std::u16string decodeCp932(std::string_view bytes) {
     std::memcpy(outp, &replacement, sizeof replacement);
     outp += sizeof replacement;
     outLeft -= sizeof replacement;
-    iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
+    iconv(cv, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(static_cast<std::size_t>(outp - reinterpret_cast<char*>(out.data())) / sizeof(char16_t));
   return out;
