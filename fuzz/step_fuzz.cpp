@@ -85,6 +85,10 @@ void play(Engine& e, fake::FakePlatform& pf, std::uint8_t event) {
   }
 }
 
+// What the player sits through before leaving a story that never stops.
+constexpr long kPatientWaits = 3000;
+constexpr long kPatientLines = 100000;
+
 // One reading of `body` with the player's `events` on engine e.
 void read(Engine& e, fake::FakePlatform& pf, std::string_view body, std::string_view events) {
   static const std::string head = header();
@@ -92,6 +96,20 @@ void read(Engine& e, fake::FakePlatform& pf, std::string_view body, std::string_
   file.append(body);
   fuzz::restoreDataFolder();
   fuzz::writeDataFile("tovalune.dat", file);
+  // A story may draw and wait for ever (a circle of text lines): the reader
+  // stays alive and the player leaves it with Shift+Esc. So does the player
+  // here, after more waits or lines than any reading of a finite story needs.
+  long waits = 0, lines = 0;
+  auto leave = [&pf] {
+    pf.keyboard.down.insert(vk::Shift);
+    pf.keyboard.down.insert(vk::Escape);
+  };
+  pf.clock.onWait = [&waits, leave](std::uint32_t) {
+    if (++waits > kPatientWaits) leave();
+  };
+  e.onLineStart = [&lines, leave] {
+    if (++lines > kPatientLines) leave();
+  };
   e.dispatch(EventKind::Input, [&e] { e.Form_Load(); });
   e.dispatch(EventKind::Timer, [&e] { e.Timer2_Timer(); });
   static const std::uint8_t round[] = {0, 4, 0, 9, 0, 5, 10, 11, 0, 13, 0, 21, 12, 4, 7, 20, 15, 16, 0, 17, 6, 18, 4, 14, 0, 8};
@@ -102,6 +120,8 @@ void read(Engine& e, fake::FakePlatform& pf, std::string_view body, std::string_
     play(e, pf, static_cast<std::uint8_t>(ev));
   }
   if (!e.ended()) e.dispatch(EventKind::Input, [&e] { e.Form_Close(); });
+  pf.clock.onWait = nullptr;
+  e.onLineStart = nullptr;
 }
 
 // What a reading showed and left: the letters, the boxes, the sounds, the

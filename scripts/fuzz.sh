@@ -106,6 +106,12 @@ if [ -d "$root/fuzz/seeds/$target" ]; then cp -r "$root/fuzz/seeds/$target/." "$
 [ -n "$(ls -A "$seeds")" ] || { echo "fuzz: no seeds for $target" >&2; exit 2; }
 
 # Scenario targets: the demo's command words as a dictionary.
+# The step target keeps one engine for every input, whose caches grow from
+# input to input: libFuzzer's look for a leak after each input would run most
+# of them twice. Leaks are still reported when the run ends.
+leaks=()
+if [ "$target" = step ]; then leaks=(-detect_leaks=0); fi
+
 dict=()
 if [ "$target" = loader ] || [ "$target" = step ]; then
   LC_ALL=C grep -aoE '^:[^0-9,&]{1,3}' "$demo/tovalune.dat" | LC_ALL=C sort -u |
@@ -130,7 +136,7 @@ mkdir -p "$corpus" "$findings"
 log=$build/fuzz/$target.log
 echo "fuzz: $target for $seconds s (corpus $corpus, log $log)"
 status=0
-nice "$bin" "${dict[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=8192 \
+nice "$bin" "${dict[@]}" "${leaks[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=8192 \
   -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
 runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
 rate=$(grep -o 'exec/s: *[0-9]*' "$log" | tail -n1 | grep -o '[0-9]*$' || echo "?")

@@ -40,18 +40,19 @@ void setUp(Surface& s, const SurfaceDesign& d) {
 void Engine::createSurfaces() {
   Graphics& g = pf.graphics;
   // A surface is made once; a renewed engine puts the same one back as it
-  // was made: no picture, no drawing, pens home, the default font.
+  // was made: no picture, no drawing, pens home, the default font. (Its
+  // picture goes after it is back at its designed size, so a slot sized to a
+  // large picture is not refilled at that size first.)
   auto make = [&](std::unique_ptr<Surface>& s, const std::string& name, const SurfaceDesign& d) {
-    if (s) {
-      s->setPicture(nullptr);
-      s->setCurrentX(0);
-      s->setCurrentY(0);
-      s->setFontSize(12);
-      s->setFontStyle(FontStyle{});
-    } else {
-      s = g.createSurface(name);
-    }
+    const bool made = !s;
+    if (made) s = g.createSurface(name);
     setUp(*s, d);
+    if (made) return;
+    s->setPicture(nullptr);
+    s->setCurrentX(0);
+    s->setCurrentY(0);
+    s->setFontSize(12);
+    s->setFontStyle(FontStyle{});
   };
   make(Picture1, "Picture1", {0, 0, 10450, 7002, true, false, false});
   make(Picture_pool, "Picture_pool", {0, 0, 10575, 7065, false, true, false});
