@@ -147,6 +147,8 @@ void resetPlatform() {
   f.window = fake::FakeWindow{};
   f.midi.sent.clear();
   f.midi.replies.clear();
+  f.midi.volume = -1;
+  f.midi.musicExpected = false;
   f.waves.calls.clear();
 }
 

@@ -133,6 +133,37 @@ TEST(BackgroundAudio, AFifoOrADeviceNamedAsMusicOrSoundIsAMissingFile) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST(BackgroundAudio, TheSynthesizerLoadsOnlyForAStoryWithMusic) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  DataFolder folder;
+  folder.writeBytes("two.mid", twoSeconds());
+  const std::string open = "open " + (folder.data() / "two.mid").string() + " type sequencer alias midifile";
+  std::string reply;
+  // The story names no music: the device opens, no synthesizer is made.
+  {
+    audio::BackgroundAudio audio;
+    audio.start();
+    ASSERT_TRUE(audio.waitIdle(30000));
+    EXPECT_FALSE(audio.sequencer().loadingStarted());
+    // A piece opened all the same brings it in, and the piece plays.
+    ASSERT_EQ(audio.midi().sendString(open, reply, 15), 0);
+    EXPECT_TRUE(audio.sequencer().loadingStarted());
+    ASSERT_TRUE(audio.sequencer().waitReady());
+  }
+  // The story names music, before or after the device is open: the
+  // synthesizer loads before any piece is opened.
+  for (bool early : {true, false}) {
+    SCOPED_TRACE(early ? "named before the device opens" : "named after");
+    audio::BackgroundAudio audio;
+    if (early) audio.midi().expectMusic();
+    audio.start();
+    ASSERT_TRUE(audio.waitIdle(30000));
+    if (!early) audio.midi().expectMusic();
+    EXPECT_TRUE(audio.sequencer().loadingStarted());
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(BackgroundAudio, AStopDoesNotWaitForeverForASoundSystemThatHangs) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::mutex mu;

@@ -58,7 +58,7 @@ void BackgroundAudio::serve() {
   auto output = std::make_unique<AudioOutput>();
   // Where nobody can hear the music it still keeps its time, but the
   // SoundFont is not worth loading nor the voices worth computing.
-  sequencer_.load(output->sampleRate(), output->audible() ? findSoundFont() : std::string());
+  sequencer_.loadWhenWanted(output->sampleRate(), output->audible() ? findSoundFont() : std::string());
   if (output->isOpen()) {
     output->setMusic(&sequencer_);
     sequencer_.followRender();

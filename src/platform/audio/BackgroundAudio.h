@@ -2,7 +2,8 @@
 // The sound stack starts in the background once the window shows: opening a
 // sound device can take a tenth of a second or more (more still on a machine
 // without one, where every driver is tried), and the synthesizer and its
-// SoundFont follow it. Nothing waits for that: the sequencer takes its
+// SoundFont follow it once the story is known to have music (it names MIDI
+// files, or opens one). Nothing waits for that: the sequencer takes its
 // commands at once (a piece keeps its time until it can sound), and the wave
 // sounds asked for meanwhile play in order once the device is open. Wave
 // sounds are loaded and started on the sound thread too, so the window's

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/Errors.h"
+#include "platform/qt/ImageBuffers.h"
 #include "platform/qt/QtFonts.h"
 
 namespace tova::qtp {
@@ -89,8 +90,7 @@ void ImageSurface::rebuildKept(bool keepDrawings) {
     // Surfaces are reset often (colours, pictures, the start-up); refilling
     // the buffer in place, where no snapshot shares it, saves allocating and
     // faulting in a fresh screen-sized image each time.
-    QImage fresh = sameSize && !keepDrawings && kept_.isDetached() ? std::move(kept_)
-                                                                    : QImage(w, h, QImage::Format_RGB32);
+    QImage fresh = sameSize && !keepDrawings && kept_.isDetached() ? std::move(kept_) : bufferedImage(w, h);
     fresh.fill(toQRgb(back_));
     if (w > 0 && h > 0) {
       QPainter p(&fresh);
@@ -207,18 +207,17 @@ void ImageSurface::updateFont() {
 }
 
 QImage& ImageSurface::drawTarget() {
-  if (keeps_) return kept_;
+  // The image drawn on becomes the surface's own here, before the drawing
+  // code asks for writable rows, so that the copy lands on a reused buffer.
+  if (keeps_) {
+    if (!kept_.isNull() && !kept_.isDetached()) kept_ = bufferedCopy(kept_);
+    return kept_;
+  }
   if (screenIsKept_) {
-    // The screen's last image, let go at the last repaint, is filled again
-    // when it fits: a transition draws and repaints every frame, and a new
-    // screen-sized image each time costs more than the copying.
-    if (!screen_.isNull() && screen_.size() == kept_.size() && screen_.format() == kept_.format() &&
-        screen_.bytesPerLine() == kept_.bytesPerLine() && screen_.isDetached()) {
-      std::memcpy(screen_.bits(), kept_.constBits(), static_cast<std::size_t>(kept_.sizeInBytes()));
-    } else {
-      screen_ = kept_.copy();
-    }
+    screen_ = bufferedCopy(kept_);
     screenIsKept_ = false;
+  } else if (!screen_.isNull() && !screen_.isDetached()) {
+    screen_ = bufferedCopy(screen_);
   }
   return screen_;
 }
@@ -336,8 +335,7 @@ void ImageSurface::refresh() {
   // A repaint shows the kept image: on a surface that does not keep drawing,
   // what was drawn since is gone from the screen.
   if (!keeps_ && !screenIsKept_) {
-    // What was drawn is gone from the screen; its image is kept for the next
-    // drawing (drawTarget).
+    screen_ = QImage();
     screenIsKept_ = true;
   }
   if (repaintNow) repaintNow();
