@@ -1,6 +1,7 @@
 // Picture files: bitmaps of every depth and JPEG recognised by their content
 // whatever the extension, the Windows bitmap written for bookmarks, and the
-// errors for files that are missing, are no picture or are far too large.
+// errors for files that are missing, are no picture of a story's formats or
+// are far too large.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -185,6 +186,15 @@ TEST_F(PictureFiles, MissingAndUndecodableFiles) {
   EXPECT_EQ(errorOf(write("empty.jpg", "")), err::InvalidPicture);
   EXPECT_EQ(errorOf(write("header.bmp", bitmap8().substr(0, 20))), err::InvalidPicture);
   EXPECT_EQ(errorOf(folder.data().string()), err::FileNotFound);  // a folder is no picture
+  // Only Windows bitmaps and JPEG files are a story's pictures; a PNG or a PPM
+  // the toolkit could read is refused as undecodable.
+  QImage small(3, 2, QImage::Format_RGB32);
+  small.fill(qRgb(10, 20, 30));
+  for (const char* format : {"PNG", "PPM"}) {
+    SCOPED_TRACE(format);
+    folder.writePicture("other.bmp", small, format);
+    EXPECT_EQ(errorOf((folder.data() / "other.bmp").string()), err::InvalidPicture);
+  }
   // A FIFO would block the decoder in open(); a device would never end.
   const std::string fifo = (folder.data() / "pipe.bmp").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
