@@ -334,11 +334,14 @@ Colour ImageSurface::pixel(int x, int y) const {
 void ImageSurface::refresh() {
   // A repaint shows the kept image: on a surface that does not keep drawing,
   // what was drawn since is gone from the screen.
+  // On a surface that keeps its drawing (the screen during a transition)
+  // every change has told its area, and only those areas are repainted.
+  const bool whole = !keeps_;
   if (!keeps_ && !screenIsKept_) {
     screen_ = QImage();
     screenIsKept_ = true;
   }
-  if (repaintNow) repaintNow();
+  if (repaintNow) repaintNow(whole);
 }
 
 }  // namespace tova::qtp

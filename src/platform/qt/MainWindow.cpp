@@ -82,7 +82,11 @@ class SurfaceWidget : public QWidget {
       window_.markDirty(this);
       update(r);
     };
-    surface_.repaintNow = [this] { repaint(); };
+    surface_.repaintNow = [this](bool whole) {
+      if (!whole) return repaintDamage();
+      damage_ = QRect();
+      repaint();
+    };
     sync();
   }
   ~SurfaceWidget() override {
