@@ -149,7 +149,7 @@ wait_text() {
 }
 
 # The reader's visible windows other than the main window, one line each:
-# "id title" (menus have no title).
+# "id title" (menus have none of their own: the program's name, or nothing).
 reader_windows() {
   local w name
   for w in $(xdotool search --onlyvisible --classname '^tovalune$' 2>/dev/null); do
@@ -164,7 +164,7 @@ reader_windows() {
 open_menus() {
   local w rest
   reader_windows | while read -r w rest; do
-    [ -z "$rest" ] || continue
+    [ -z "$rest" ] || [ "$rest" = tovalune ] || continue
     (
       eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || exit 0
       ((WIDTH > 1 && HEIGHT > 1)) && echo "$w $X $Y $WIDTH $HEIGHT"
@@ -174,7 +174,7 @@ open_menus() {
 }
 
 # The reader's boxes (questions, reports), one line each: "id title".
-open_boxes() { reader_windows | awk 'NF > 1'; }
+open_boxes() { reader_windows | awk 'NF > 1 && !(NF == 2 && $2 == "tovalune")'; }
 
 # Waits up to $2 seconds (default 10) for the box titled $1; prints its id.
 wait_box() {
