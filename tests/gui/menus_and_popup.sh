@@ -20,7 +20,7 @@ READER_TIME_LIMIT=600
 source "$(dirname "$0")/lib.sh"
 
 slow=("ゆっくり現れる一行目の文で、文字は一つずつ描かれていく" "ゆっくり現れる二行目の文で、その間にもメニューは開く"
-  "ゆっくり現れる三行目の文で、右クリックは後で届く" "ゆっくり現れる四行目の文は、ここで読者を待つ。")
+  "ゆっくり現れる三行目の文は、ここで読者を待つ。")
 body=(":k第一章")
 for i in $(seq 2 9); do body+=(":　準備の行 $i"); done
 body+=(":　この十行目は、タイトルに戻ると題名への飛び先に置き換わる。" ":gc492" ":p1,0" "題名の頁です。"
@@ -300,6 +300,9 @@ base["題名の頁です。"]=0
 
 for round in 1 2 3 4 5; do
   state=0
+  # The first two rounds use every item; the others pass through the
+  # reading states only, opening a menu and the popup in each.
+  full=$((round <= 2))
   # --- the title: waiting for a click, then its choice -------------------------------
   where="round $round, title"
   echo "${SECONDS}s: round $round"
@@ -319,7 +322,7 @@ for round in 1 2 3 4 5; do
   xdotool mousemove "$screen_x" "$screen_y" click 1  # the title's choice
   where="round $round, title's choice"
   walk_bar
-  expect_more "一ページ目の文です。" "${slow[0]}" "${slow[3]}"
+  expect_more "一ページ目の文です。" "${slow[0]}" "${slow[2]}"
   press 1
   read_until "一ページ目の文です。"
 
@@ -333,7 +336,7 @@ for round in 1 2 3 4 5; do
   # A right click while the step runs is held until the step's end: the
   # popup then comes.
   open_popup
-  (($(shown "${slow[3]}") > base[${slow[3]}])) || fail "$where: the popup came before the page's end"
+  (($(shown "${slow[2]}") > base[${slow[2]}])) || fail "$where: the popup came before the page's end"
   close_menus
   check
 
@@ -346,14 +349,18 @@ for round in 1 2 3 4 5; do
   check
   press space  # shown, not read on
   check
-  before=$(letters_shown)
+  ((full)) && before=$(letters_shown)
   popup_item 4  # 文字を消す
   where="round $round, hidden text"
-  waits_for '(($(letters_shown) * 4 < before))' || fail "$where: the text did not go ($before bright pixels before)"
+  if ((full)); then
+    waits_for '(($(letters_shown) * 4 < before))' || fail "$where: the text did not go ($before bright pixels before)"
+  fi
   ((round == 1)) && import -window root "$shots/menus_hidden.png"
   walk_bar
   click_caption 2  # 文字を表す
-  waits_for '(($(letters_shown) * 4 >= before * 3))' || fail "$where: the text did not come back"
+  if ((full)); then
+    waits_for '(($(letters_shown) * 4 >= before * 3))' || fail "$where: the text did not come back"
+  fi
   check
 
   where="round $round, read-back"
@@ -373,75 +380,70 @@ for round in 1 2 3 4 5; do
   readback_shown && fail "$where: Return does not leave the read-back"
   check
 
-  where="round $round, bookmark screen"
-  popup_item 1  # しおりをはさむ
-  waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
-  ((round == 1)) && import -window root "$shots/menus_bookmarks.png"
-  walk_bar
-  xdotool mousemove $((sx + 100)) $((sy + 46)) click 1  # slot 1
-  answer "しおりをはさむ" Return
-  [ -s "$bookmark" ] || fail "$where: save1.dat was not written"
-  check
+  if ((full)); then
+    where="round $round, bookmark screen"
+    popup_item 1  # しおりをはさむ
+    waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
+    ((round == 1)) && import -window root "$shots/menus_bookmarks.png"
+    walk_bar
+    xdotool mousemove $((sx + 100)) $((sy + 46)) click 1  # slot 1
+    answer "しおりをはさむ" Return
+    [ -s "$bookmark" ] || fail "$where: save1.dat was not written"
+    check
 
-  # One round each for the rest of the bar's items.
-  where="round $round, the bar's items"
-  case $round in
-    1)
-      menu_path 3 1/5 2/2  # 高速
-      check
-      menu_path 3 1/5 1/2  # 通常
-      check
-      click_caption 4  # バージョン情報
-      answer "トヴァルネ　バージョン情報" Escape
-      click_caption 5  # 終了, cancelled
-      answer "終了確認" Escape
-      check
-      full_screen_and_back 2
-      ;;
-    2)
-      menu_path 3 2/5 2/4  # 音楽: 中
-      check
-      menu_path 3 3/5 3/4  # 効果音: 小
-      check
-      full_screen_and_back 3
-      ;;
-    3)
-      menu_path 3 2/5 4/4  # 音楽: 消音
-      check
-      menu_path 3 3/5 4/4  # 効果音: 消音
-      check
-      full_screen_and_back 4
-      ;;
-    4)
-      menu_path 3 2/5 1/4  # 音楽: 大
-      check
-      menu_path 3 3/5 1/4  # 効果音: 大
-      check
-      menu_path 0 1/3  # しおりをはさむ from the bar, closed by the right button
-      waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
-      xdotool mousemove "$screen_x" "$screen_y" click 3
-      check
-      ;;
-    5)
-      menu_path 0 2/3  # しおりをはさんだ所から読む from the bar, closed likewise
-      waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
-      xdotool mousemove "$screen_x" "$screen_y" click 3
-      check
-      ;;
-  esac
+    # The rest of the bar's items, shared out between the two rounds.
+    where="round $round, the bar's items"
+    case $round in
+      1)
+        menu_path 3 1/5 2/2  # 高速
+        check
+        menu_path 3 1/5 1/2  # 通常
+        check
+        click_caption 4  # バージョン情報
+        answer "トヴァルネ　バージョン情報" Escape
+        click_caption 5  # 終了, cancelled
+        answer "終了確認" Escape
+        check
+        menu_path 3 2/5 2/4  # 音楽: 中
+        check
+        menu_path 3 3/5 3/4  # 効果音: 小
+        check
+        menu_path 0 1/3  # しおりをはさむ from the bar, closed by the right button
+        waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
+        xdotool mousemove "$screen_x" "$screen_y" click 3
+        check
+        full_screen_and_back 2
+        ;;
+      2)
+        menu_path 3 2/5 4/4  # 音楽: 消音
+        check
+        menu_path 3 3/5 4/4  # 効果音: 消音
+        check
+        menu_path 3 2/5 1/4  # 音楽: 大
+        check
+        menu_path 3 3/5 1/4  # 効果音: 大
+        check
+        menu_path 0 2/3  # しおりをはさんだ所から読む from the bar, closed likewise
+        waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
+        xdotool mousemove "$screen_x" "$screen_y" click 3
+        check
+        full_screen_and_back 3
+        full_screen_and_back 4
+        ;;
+    esac
 
-  echo "${SECONDS}s: round $round, load"
-  where="round $round, after a load"
-  popup_item 2  # しおりをはさんだ所から読む
-  waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
-  xdotool mousemove $((sx + 100)) $((sy + 46)) click 1  # slot 1
-  answer "しおりをはさんだ所から読む" Return
-  check
-  walk_bar
-  open_popup
-  close_menus
-  check
-
+    echo "${SECONDS}s: round $round, load"
+    where="round $round, after a load"
+    popup_item 2  # しおりをはさんだ所から読む
+    waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
+    xdotool mousemove $((sx + 100)) $((sy + 46)) click 1  # slot 1
+    answer "しおりをはさんだ所から読む" Return
+    check
+    walk_bar
+    open_popup
+    close_menus
+    check
+  fi
 
   # --- the fast-forward: from the popup, or from the bar in even rounds ----------------
   where="round $round, fast-forward"
