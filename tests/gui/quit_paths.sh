@@ -4,7 +4,8 @@
 # the quit item "終了" answered OK, the window's close box (the window
 # manager's close message), Shift+Esc held down, and the script's quit
 # command; each while the reader waits for a click, inside a long wait of the
-# script and while the letters of a slow line appear.
+# script and while the letters of a slow line appear. An Escape let go while
+# another window had the keyboard is not held: Shift alone does not quit.
 # Usage: quit_paths.sh <path of tovalune> <path of wm_close>
 set -euo pipefail
 
@@ -45,6 +46,26 @@ quit_by() {
       xdotool keydown shift keydown Escape
       ;;
     script) xdotool mousemove "$screen_x" "$screen_y" click 1 ;;
+    stale_esc)
+      # Escape pressed in the reader and let go in another window (here the
+      # root, the mouse away): Shift alone later is no Shift+Esc. Then the
+      # real one.
+      xdotool mousemove "$screen_x" "$screen_y"
+      xdotool windowfocus --sync "$win" 2>/dev/null || true
+      xdotool keydown Escape
+      sleep 0.2
+      xdotool mousemove 1 1
+      xdotool windowfocus "$root_id" 2>/dev/null || true
+      sleep 0.2
+      xdotool keyup Escape
+      xdotool mousemove "$screen_x" "$screen_y"
+      xdotool windowfocus --sync "$win" 2>/dev/null || true
+      xdotool keydown shift
+      sleep 0.6  # six looks of the 100 ms timer
+      xdotool keyup shift
+      kill -0 "$reader_pid" 2>/dev/null || fail "$case: Shift alone ended the reader (an Escape let go elsewhere stayed down)"
+      quit_by shift_esc
+      ;;
   esac
 }
 
@@ -66,7 +87,7 @@ while read -r -u 3 state how; do
   quit_by "$how"
   ended=0
   wait_exit "$reader_pid" 10 && ended=1
-  [ "$how" = shift_esc ] && xdotool keyup Escape keyup shift
+  [ "$how" = shift_esc ] || [ "$how" = stale_esc ] && xdotool keyup Escape keyup shift
   ((ended)) || fail "$case: the reader still runs"
   no_crash_report "$dir" "$case"
   [ "$exit_status" -eq 0 ] || fail "$case: exit status $exit_status: $(tail -n 20 "$dir/reader.log")"
@@ -88,6 +109,7 @@ wait shift_esc
 letters item
 letters close
 letters shift_esc
+idle stale_esc
 script script
 CASES
 echo "PASS"
