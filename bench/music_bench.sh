@@ -6,7 +6,8 @@
 #   first letter   start of the process to the first letter on screen, with
 #                  the title music starting on the first line and without it
 #   peak memory    maximum resident size (/usr/bin/time -v) over the first
-#                  seconds, with and without music
+#                  seconds: with music, with music named but not played
+#                  (quiet), and for a story that names no music (silent)
 #   intervals      the gaps between letters at 40 ms while the music starts
 #                  and plays (the SoundFont loading meanwhile)
 #   cpu            the reader's and the X server's share of a core while
@@ -56,11 +57,11 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 # starts with a transition to the sea picture.
 line="港の坂をのぼりきった先に白い灯台がひとつ立っている夜の町"
 story() {
-  local dir="$work/$1" music="$2"
+  local dir="$work/$1" music="$2" header="${3:-}"
   mkdir -p "$dir"
   cp -r "$build/demo/tova_data" "$dir/"
   {
-    sed -n 1,19p "$src/demo/scenario.txt"
+    sed -n 1,19p "$src/demo/scenario.txt" | sed "$header"
     echo ":t40"
     echo "$music"
     for _ in $(seq 1 11); do echo "$line"; done
@@ -71,6 +72,9 @@ story() {
 }
 story music ":mr1,0,999"
 story quiet ":r"
+# A story without music: its header names no MIDI file (lines 4-6 of the
+# demo's header list two), for the memory figure.
+story silent ":r" '4,6c0'
 
 start() { # story → $reader, the process started in the background
   (cd "$work/$1" && exec "$bin") >>"$work/reader.log" 2>&1 &
@@ -113,7 +117,7 @@ for kind in music quiet; do
   echo "first letter ($kind): median $(echo "${first[$kind]}" | tr ' ' '\n' | grep . | median) ms of $(echo "${first[$kind]}" | wc -w) runs"
 done
 
-for kind in music quiet; do
+for kind in music quiet silent; do
   peaks=""
   for run in $(seq 1 "$runs"); do
     (cd "$work/$kind" && exec /usr/bin/time -v -o "$work/time.out" "$bin") >>"$work/reader.log" 2>&1 &

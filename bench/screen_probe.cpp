@@ -1,6 +1,7 @@
 // Watches a rectangle of the X screen as a player's eye would, for the
 // whole-process measurements of bench/music_bench.sh. It reads the
-// rectangle from the server about every half millisecond and prints times in
+// rectangle from the server as often as it can (a half millisecond's rest
+// between grabs when watching) and prints times in
 // milliseconds (from its own start, on the monotonic clock):
 //
 //   screen_probe changes X Y W H SECONDS     every time the rectangle changes
@@ -36,17 +37,20 @@ double nowMs() {
 struct Probe {
   Display* dpy = nullptr;
   int x = 0, y = 0, w = 1, h = 1;
-  std::string grab() {
+  // The rectangle's pixels as the server holds them (raw rows, no
+  // conversion: a grab costs the transfer only), and in `at` the time the
+  // grab was asked for, which is when the server read the screen within a
+  // transfer's time: the times printed are those of the grab that first saw
+  // a change.
+  std::string grab(double* at = nullptr) {
+    if (at) *at = nowMs();
     XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
                             AllPlanes, ZPixmap);
     if (!img) return {};
+    const std::size_t row = static_cast<std::size_t>(w) * static_cast<std::size_t>(img->bits_per_pixel / 8);
     std::string px;
-    px.reserve(static_cast<std::size_t>(w * h * 4));
-    for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c) {
-        const unsigned long p = XGetPixel(img, c, r) & 0xFFFFFF;
-        px.append(reinterpret_cast<const char*>(&p), 3);
-      }
+    px.reserve(row * static_cast<std::size_t>(h));
+    for (int r = 0; r < h; ++r) px.append(img->data + static_cast<std::ptrdiff_t>(r) * img->bytes_per_line, row);
     XDestroyImage(img);
     return px;
   }
@@ -82,9 +86,10 @@ int main(int argc, char** argv) {
     const double until = t0 + std::atof(argv[6]) * 1000.0;
     std::string last = p.grab();
     while (nowMs() < until) {
-      std::string now = p.grab();
+      double at = 0;
+      std::string now = p.grab(&at);
       if (now != last) {
-        std::printf("%.1f\n", nowMs() - t0);
+        std::printf("%.1f\n", at - t0);
         std::fflush(stdout);
         last = std::move(now);
       }
@@ -97,8 +102,9 @@ int main(int argc, char** argv) {
     const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const double until = t0 + std::atof(argv[7]) * 1000.0;
     while (nowMs() < until) {
-      if (p.grab() == want) {
-        std::printf("%.1f\n", nowMs() - t0);
+      double at = 0;
+      if (p.grab(&at) == want) {
+        std::printf("%.1f\n", at - t0);
         return 0;
       }
       rest();
@@ -122,8 +128,9 @@ int main(int argc, char** argv) {
     button(p.dpy, 1, False, 0);
     XFlush(p.dpy);
     while (nowMs() < clicked + 5000) {
-      if (p.grab() != before) {
-        std::printf("%.1f\n", nowMs() - clicked);
+      double at = 0;
+      if (p.grab(&at) != before) {
+        std::printf("%.1f\n", at - clicked);
         return 0;
       }
     }

@@ -19,6 +19,7 @@
 
 #include "platform/audio/BackgroundAudio.h"
 #include "platform/audio/FluidSequencer.h"
+#include "platform/audio/MidiFile.h"
 
 namespace {
 
@@ -95,6 +96,27 @@ static void BM_RenderBlockOfDenseMusic(benchmark::State& state) {
   ::unlink(path.c_str());
 }
 BENCHMARK(BM_RenderBlockOfDenseMusic)->Unit(benchmark::kMicrosecond);
+
+// Reading a piece: the very large one (60 bars of the dense piece, 170 KB,
+// about 40,000 events), which the window's thread reads on "open".
+static void BM_ParseVeryLargePiece(benchmark::State& state) {
+  const std::string bytes = densePiece(60);
+  for (auto _ : state) benchmark::DoNotOptimize(tova::audio::MidiSong::parse(bytes));
+}
+BENCHMARK(BM_ParseVeryLargePiece)->Unit(benchmark::kMillisecond);
+
+// The whole "open" of that piece as the window's thread makes it.
+static void BM_OpenVeryLargePiece(benchmark::State& state) {
+  const std::string path = writeTemp(densePiece(60));
+  tova::audio::FluidSequencer seq(44100, std::string());  // the loader runs, no SoundFont
+  std::string reply;
+  for (auto _ : state) {
+    openPiece(seq, path);
+    seq.sendString("close midifile", reply, 0);
+  }
+  ::unlink(path.c_str());
+}
+BENCHMARK(BM_OpenVeryLargePiece)->Unit(benchmark::kMillisecond);
 
 static void BM_SeekIntoTenMinutePiece(benchmark::State& state) {
   const std::string path = writeTemp(densePiece(300));

@@ -32,7 +32,7 @@ PACKAGES=(
   # the checked build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
   # end-to-end tests in a real window
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils dbus-daemon
   # the close box of the end-to-end tests (tests/gui/wm_close.cpp)
   libx11-dev
 )

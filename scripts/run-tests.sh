@@ -9,9 +9,4 @@ cd "$(dirname "$0")/.."
 scripts/bootstrap.sh build
 (cd build && ctest --output-on-failure -j2 "$@")
 scripts/bootstrap.sh build-asan --sanitize
-# Four end-to-end tests end their reader with SIGTERM while it waits inside a
-# step; in the checked build that reader does not end within the tests' time
-# limit yet (the normal build passes them), so the checked run leaves them out
-# until that is understood.
-(cd build-asan && ctest --output-on-failure -j2 \
-  -E '^gui[.](window_and_start|signals|player_keys|bookmark_save_and_load)$' "$@")
+(cd build-asan && ctest --output-on-failure -j2 "$@")

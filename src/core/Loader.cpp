@@ -58,6 +58,8 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
 
   int32 count = countLine(in);
   for (int32 i = 1; i <= count; ++i) st.MidiFiles(i) = st.ScenarioDir + in.next();
+  // A story with music gets its synthesizer ready while the window opens.
+  if (count > 0) pf.midi.expectMusic();
   count = countLine(in);
   for (int32 i = 1; i <= count; ++i) st.WaveFiles(i) = st.ScenarioDir + in.next();
   count = countLine(in);

@@ -168,6 +168,9 @@ class MidiDevice {
   // The player's music volume in percent of full (0 is silent), for every
   // piece from now on.
   virtual void setVolume(int percent) = 0;
+  // The story names music it may play: whatever playing it needs (the
+  // synthesizer, its instruments) may start loading now, in the background.
+  virtual void expectMusic() {}
 };
 
 // Wave sounds, played by file name with option flags.

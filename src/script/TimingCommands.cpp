@@ -22,9 +22,6 @@ void setFaceIfKnown(Surface& s, const Text& face) {
     if (e.number() != err::InvalidProperty) throw;
   }
 }
-
-// Slices of a plain wait, so that Shift+Esc held during it is seen at once.
-constexpr std::uint32_t kWaitSlice = 10;
 }  // namespace
 
 void Engine::Cmd_f(Text& line, int16& tuzu, int16&) {
@@ -77,13 +74,10 @@ void Engine::Cmd_w(Text& line, int16& tuzu, int16&) {
   // speed alone does not.
   if (st.NoWait == 1 && st.RestrictedMode == 0) target = -1;
   const std::uint32_t t0 = pf.clock.tick();
-  for (;;) {
-    if (pf.keyboard.isDown(vk::Escape) && pf.keyboard.isDown(vk::Shift)) EndProgram();
-    const std::uint32_t elapsed = pf.clock.tick() - t0;
-    if (static_cast<std::int64_t>(elapsed) >= target) break;
-    const auto left = static_cast<std::uint32_t>(target - elapsed);
-    WaitFor(std::min(kWaitSlice, left));
-  }
+  // Shift+Esc ends the reader here even when the wait is passed by; during
+  // the wait the engine's look at the window sees it the moment it is held.
+  if (pf.keyboard.isDown(vk::Escape) && pf.keyboard.isDown(vk::Shift)) EndProgram();
+  if (target > 0) WaitUntil(t0 + static_cast<std::uint32_t>(target));
 }
 
 void Engine::Cmd_t(Text& line, int16& tuzu, int16&) {

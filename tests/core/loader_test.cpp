@@ -92,6 +92,8 @@ TEST(Loader, BodyStartsAfterTheHeaderWhateverTheCounts) {
     EXPECT_EQ(r.st().ScriptLines(3), u"三行目。");
     EXPECT_EQ(r.st().ScenarioLoaded, 1);
     EXPECT_EQ(r.st().LetterDelay, 25);
+    // Only a story that names music has the synthesizer made ready.
+    EXPECT_EQ(r.pf.midi.musicExpected, !c.midi.empty());
   }
 }
 

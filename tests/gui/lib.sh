@@ -55,6 +55,14 @@ start_xvfb
 export DISPLAY
 timeout 10 bash -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
+# A session bus of our own, as a desktop has: without one the sound library's
+# bus client tries to start one for the X display itself, forking from the
+# reader's sound thread.
+DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=4 4>"$work/dbus.pid") ||
+  fail "no session bus"
+pids+=("$(cat "$work/dbus.pid")")
+export DBUS_SESSION_BUS_ADDRESS
+
 export QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=dummy
 export XDG_RUNTIME_DIR="$work/run"

@@ -33,7 +33,7 @@ class Transitions : public ::testing::Test {
     e().Picture_pool->setPicture(picture(coded(800, 560, kNew)));
     e().Picture_pool2->setPicture(picture(coded(800, 560, kNew)));
     // Every repaint costs 7 ms of drawing time on the virtual clock.
-    screen().repaintNow = [this] {
+    screen().repaintNow = [this](bool) {
       ++repaints;
       pf().clock.now += 7;
     };
@@ -114,7 +114,7 @@ TEST_F(Transitions, StepsAndHoldsCountFromTheStartOfEachStep) {
 TEST_F(Transitions, HoldsAreMinimumsEvenWhenDrawingIsSlow) {
   // A repaint that takes longer than the hold lengthens the step; it never
   // makes the next step shorter.
-  screen().repaintNow = [this] { pf().clock.now += 45; };
+  screen().repaintNow = [this](bool) { pf().clock.now += 45; };
   holds.clear();
   const std::uint32_t begin = pf().clock.now;
   reader->run([this] { e().Draw_1(); });

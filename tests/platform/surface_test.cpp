@@ -264,6 +264,35 @@ TEST_F(SurfaceTest, ClearShowsThePictureAgainAndPutsThePenHome) {
   EXPECT_EQ(shown(*s), (Grid{{0x0000FF, 0x0000FF}}));
 }
 
+TEST_F(SurfaceTest, APictureThatFillsTheSurfaceIsNeverChangedByDrawingOnIt) {
+  // Such a surface shares the picture's pixels until something is drawn; the
+  // drawing must land on the surface alone, for every way of drawing.
+  const Grid start = distinct(3, 2, 0x102030);
+  const PicturePtr picture = pictureOf(start);
+  auto black = make(3, 2, true, kBlack);
+  const std::function<void(Surface&)> draws[] = {
+      [&](Surface& s) { s.blt(0, 0, 2, 1, *black, 0, 0, RasterOp::Copy); },
+      [&](Surface& s) { s.blt(1, 1, 1, 1, s, 0, 0, RasterOp::Xor); },
+      [&](Surface& s) { s.blt(0, 0, 3, 2, s, 0, 0, RasterOp::InvertCopy); },
+  };
+  for (bool keeps : {true, false}) {
+    for (std::size_t i = 0; i < std::size(draws); ++i) {
+      SCOPED_TRACE(std::to_string(i) + (keeps ? " keeping" : " not keeping"));
+      auto s = make(3, 2, keeps);
+      auto other = make(3, 2, true);
+      s->setPicture(picture);
+      other->setPicture(picture);
+      ASSERT_EQ(shown(*s), start);
+      draws[i](*s);
+      EXPECT_NE(shown(*s), start);
+      EXPECT_EQ(imageGrid(picture), start);
+      EXPECT_EQ(shown(*other), start);
+      s->clear();
+      EXPECT_EQ(shown(*s), start);
+    }
+  }
+}
+
 TEST_F(SurfaceTest, BorderTakesTwoPixelsOnEachSide) {
   auto s = pf.graphics.createSurface("pattern");
   s->move(0, 0, 420, 420);

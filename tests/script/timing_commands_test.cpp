@@ -65,6 +65,20 @@ TEST_F(TimingCommands, ShiftEscDuringAWaitEndsTheProgram) {
   EXPECT_TRUE(reader->pf.dialogs.shown.empty());  // no question asked
 }
 
+TEST_F(TimingCommands, ShiftEscPressedWhileAWaitRunsEndsItThen) {
+  // The keys go down 1.2 s into a 5 s wait: the reader ends then, not at
+  // the end of the wait.
+  clock().onWait = [this](std::uint32_t) {
+    if (!reader->pf.keyboard.down.empty()) return;
+    clock().now += 1200;
+    reader->pf.keyboard.down = {vk::Shift, vk::Escape};
+  };
+  const std::uint32_t t = held(u":w5000");
+  EXPECT_EQ(t, 1200u);
+  EXPECT_TRUE(engine().ended());
+  EXPECT_TRUE(reader->pf.dialogs.shown.empty());
+}
+
 TEST_F(TimingCommands, StopwatchWaitCountsFromItsStart) {
   line(u":wc1");
   const std::uint32_t started = clock().now;

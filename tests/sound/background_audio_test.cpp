@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 
 #include "platform/audio/BackgroundAudio.h"
@@ -129,6 +131,71 @@ TEST(BackgroundAudio, AFifoOrADeviceNamedAsMusicOrSoundIsAMissingFile) {
     EXPECT_FALSE(audio.wavePlaying());
   }
   unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(BackgroundAudio, TheSynthesizerLoadsOnlyForAStoryWithMusic) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  DataFolder folder;
+  folder.writeBytes("two.mid", twoSeconds());
+  const std::string open = "open " + (folder.data() / "two.mid").string() + " type sequencer alias midifile";
+  std::string reply;
+  // The story names no music: the device opens, no synthesizer is made.
+  {
+    audio::BackgroundAudio audio;
+    audio.start();
+    ASSERT_TRUE(audio.waitIdle(30000));
+    EXPECT_FALSE(audio.sequencer().loadingStarted());
+    // A piece opened all the same brings it in, and the piece plays.
+    ASSERT_EQ(audio.midi().sendString(open, reply, 15), 0);
+    EXPECT_TRUE(audio.sequencer().loadingStarted());
+    ASSERT_TRUE(audio.sequencer().waitReady());
+  }
+  // The story names music, before or after the device is open: the
+  // synthesizer loads before any piece is opened.
+  for (bool early : {true, false}) {
+    SCOPED_TRACE(early ? "named before the device opens" : "named after");
+    audio::BackgroundAudio audio;
+    if (early) audio.midi().expectMusic();
+    audio.start();
+    ASSERT_TRUE(audio.waitIdle(30000));
+    if (!early) audio.midi().expectMusic();
+    EXPECT_TRUE(audio.sequencer().loadingStarted());
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(BackgroundAudio, AStopDoesNotWaitForeverForASoundSystemThatHangs) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::mutex mu;
+  std::condition_variable cv;
+  bool release = false;
+  auto* audio = new audio::BackgroundAudio;
+  audio->setBeforeOpen([&] {
+    std::unique_lock<std::mutex> lock(mu);
+    cv.wait(lock, [&] { return release; });
+  });
+  audio->start();
+  // The thread is stuck: the stop gives up and lets it go.
+  EXPECT_FALSE(audio->stop(50));
+  // Once the sound system answers, the thread finds the stop and ends; the
+  // object it used is still there.
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    release = true;
+  }
+  cv.notify_all();
+  EXPECT_TRUE(audio->waitIdle(30000));
+  // A sound thread that ends in time is joined and the device released.
+  audio::BackgroundAudio quick;
+  quick.start();
+  ASSERT_TRUE(quick.waitIdle(30000));
+  EXPECT_TRUE(quick.stop(30000));
+  EXPECT_FALSE(quick.wavePlaying());
+  unsetenv("SDL_AUDIODRIVER");
+  // The let-go thread may still be finishing; the object stays (as the
+  // reader leaves it) and is reachable from here until the test ends.
+  static audio::BackgroundAudio* const keep = audio;
+  (void)keep;
 }
 
 }  // namespace

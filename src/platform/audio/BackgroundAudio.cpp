@@ -8,16 +8,26 @@ namespace tova::audio {
 
 BackgroundAudio::BackgroundAudio() = default;
 
-BackgroundAudio::~BackgroundAudio() {
+BackgroundAudio::~BackgroundAudio() { stop(-1); }
+
+bool BackgroundAudio::stop(int timeoutMs) {
+  if (stopped_) return true;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
     stopping_ = true;
+    cv_.notify_all();
+    if (thread_.joinable() && timeoutMs >= 0 &&
+        !cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return finished_; })) {
+      thread_.detach();
+      return false;
+    }
   }
-  cv_.notify_all();
   if (thread_.joinable()) thread_.join();
+  stopped_ = true;
   mixer_.reset();
   if (output_) output_->setMusic(nullptr);
   output_.reset();
+  return true;
 }
 
 void BackgroundAudio::start() {
@@ -36,14 +46,19 @@ void BackgroundAudio::run() {
     busy_ = false;
     requests_.clear();
   }
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    finished_ = true;
+  }
   cv_.notify_all();
 }
 
 void BackgroundAudio::serve() {
+  if (beforeOpen_) beforeOpen_();
   auto output = std::make_unique<AudioOutput>();
   // Where nobody can hear the music it still keeps its time, but the
   // SoundFont is not worth loading nor the voices worth computing.
-  sequencer_.load(output->sampleRate(), output->audible() ? findSoundFont() : std::string());
+  sequencer_.loadWhenWanted(output->sampleRate(), output->audible() ? findSoundFont() : std::string());
   if (output->isOpen()) {
     output->setMusic(&sequencer_);
     sequencer_.followRender();

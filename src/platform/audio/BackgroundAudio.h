@@ -2,13 +2,15 @@
 // The sound stack starts in the background once the window shows: opening a
 // sound device can take a tenth of a second or more (more still on a machine
 // without one, where every driver is tried), and the synthesizer and its
-// SoundFont follow it. Nothing waits for that: the sequencer takes its
+// SoundFont follow it once the story is known to have music (it names MIDI
+// files, or opens one). Nothing waits for that: the sequencer takes its
 // commands at once (a piece keeps its time until it can sound), and the wave
 // sounds asked for meanwhile play in order once the device is open. Wave
 // sounds are loaded and started on the sound thread too, so the window's
 // thread never waits for the disk or for the audio thread's lock.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +38,15 @@ class BackgroundAudio {
   bool waitIdle(int timeoutMs);
   // Whether the wave player has a sound playing now (tests).
   bool wavePlaying();
+  // Ends the sound thread and releases the device, waiting at most
+  // `timeoutMs` for the thread. A thread stuck inside the sound system (an
+  // audio server or a session bus that never answers) must not keep a closing
+  // reader alive: then this returns false, the thread is let go, and the
+  // object must be left alive (never destroyed) for it.
+  bool stop(int timeoutMs);
+  // Called on the sound thread before the device is opened (tests stand in
+  // for a sound system that hangs).
+  void setBeforeOpen(std::function<void()> hook) { beforeOpen_ = std::move(hook); }
 
   MidiDevice& midi() { return sequencer_; }
   WavePlayer& waves() { return waves_; }
@@ -71,6 +82,9 @@ class BackgroundAudio {
   bool open_ = false;
   bool busy_ = false;
   bool stopping_ = false;
+  bool finished_ = false;  // the sound thread has returned
+  bool stopped_ = false;   // stop() has run
+  std::function<void()> beforeOpen_;
 };
 
 }  // namespace tova::audio

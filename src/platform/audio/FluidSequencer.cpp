@@ -134,11 +134,38 @@ FluidSequencer::~FluidSequencer() {
   if (output_) output_->setMusic(nullptr);
 }
 
+void FluidSequencer::Impl::startLoading(int sampleRate, const std::string& soundFont) {
+  if (loader.started()) return;
+  rate = sampleRate;
+  audio.limiter.setRate(sampleRate);
+  loader.start(sampleRate, soundFont);
+}
+
 void FluidSequencer::load(int sampleRate, const std::string& soundFont) {
-  if (impl_->loader.started()) return;
-  impl_->rate = sampleRate;
-  impl_->audio.limiter.setRate(sampleRate);
-  impl_->loader.start(sampleRate, soundFont);
+  std::lock_guard<std::mutex> lock(impl_->loadMu);
+  impl_->startLoading(sampleRate, soundFont);
+}
+
+void FluidSequencer::loadWhenWanted(int sampleRate, const std::string& soundFont) {
+  std::lock_guard<std::mutex> lock(impl_->loadMu);
+  if (impl_->musicWanted)
+    impl_->startLoading(sampleRate, soundFont);
+  else
+    impl_->deferredLoad.emplace(sampleRate, soundFont);
+}
+
+bool FluidSequencer::loadingStarted() {
+  std::lock_guard<std::mutex> lock(impl_->loadMu);
+  return impl_->loader.started();
+}
+
+void FluidSequencer::expectMusic() {
+  std::lock_guard<std::mutex> lock(impl_->loadMu);
+  impl_->musicWanted = true;
+  if (!impl_->deferredLoad) return;
+  const auto [sampleRate, soundFont] = std::move(*impl_->deferredLoad);
+  impl_->deferredLoad.reset();
+  impl_->startLoading(sampleRate, soundFont);
 }
 
 void FluidSequencer::followRender() {
@@ -209,6 +236,7 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
     std::optional<MidiSong> song;
     if (const int failed = readSong(path, song)) return failed;
     auto loaded = std::make_shared<LoadedSong>(std::move(*song));
+    expectMusic();
     s.loader.prepare(loaded);
     std::lock_guard<std::mutex> lock(s.mu);
     s.piece = PieceModel{alias, std::move(loaded)};

@@ -57,6 +57,13 @@ class FluidSequencer : public MidiDevice, public MusicSource {
   // Starts making the synthesizer and reading the SoundFont in the
   // background; returns at once.
   void load(int sampleRate, const std::string& soundFont);
+  // As load(), once music is wanted: at once when it is already, else at
+  // the first expectMusic() or the first piece opened. A story that names no
+  // music never holds a synthesizer or a SoundFont in memory.
+  void loadWhenWanted(int sampleRate, const std::string& soundFont);
+  void expectMusic() override;
+  // Whether the synthesizer has begun loading (tests).
+  bool loadingStarted();
   // From now on render() is called steadily and its frames are the time of
   // the piece (until then the steady clock is).
   void followRender();

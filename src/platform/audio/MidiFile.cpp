@@ -164,6 +164,10 @@ std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
   if (division == 0) return fail("division 0");
 
   MidiSong song;
+  // An event takes at least three bytes of a track, mostly (delta time and
+  // two data bytes): room for them all at once spares a large piece the
+  // copies and page faults of a list that grows step by step.
+  song.events.reserve(std::min<std::size_t>(b.size() / 3, std::size_t{1} << 20));
   std::vector<TempoChange> tempos;
   int tracks = 0;
   std::size_t p = 8 + static_cast<std::size_t>(headerLength);
@@ -183,9 +187,12 @@ std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
   }
   if (tracks == 0) return fail("no track");
 
-  // Equal times keep the order of the tracks, then of the file.
-  std::stable_sort(song.events.begin(), song.events.end(),
-                   [](const MidiEvent& x, const MidiEvent& y) { return x.tick < y.tick; });
+  // Equal times keep the order of the tracks, then of the file. One track
+  // (format 0, and every pattern file) is in order already: the sort and its
+  // piece-sized scratch buffer are spared.
+  auto earlier = [](const MidiEvent& x, const MidiEvent& y) { return x.tick < y.tick; };
+  if (!std::is_sorted(song.events.begin(), song.events.end(), earlier))
+    std::stable_sort(song.events.begin(), song.events.end(), earlier);
   std::stable_sort(tempos.begin(), tempos.end(),
                    [](const TempoChange& x, const TempoChange& y) { return x.tick < y.tick; });
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ struct FluidSequencer::Impl {
   SynthLoader loader;
   std::atomic<int> rate{44100};
   std::atomic<float> volume{1.0f};  // amplitude factor of the player's volume
+
+  // --- the start of the loading, under loadMu ---------------------------------
+  std::mutex loadMu;
+  bool musicWanted = false;  // the story names music, or opened a piece
+  std::optional<std::pair<int, std::string>> deferredLoad;  // sample rate, SoundFont
+  void startLoading(int sampleRate, const std::string& soundFont);
 
   // --- shared, under mu ----------------------------------------------------
   std::mutex mu;

@@ -136,7 +136,9 @@ class FakeMidi : public MidiDevice {
     return 0;
   }
   void setVolume(int percent) override { volume = percent; }
+  void expectMusic() override { musicExpected = true; }
   std::vector<std::string> sent;
+  bool musicExpected = false;
   std::map<std::string, std::string> replies;
   int volume = -1;  // the last volume set, -1 before any
 };

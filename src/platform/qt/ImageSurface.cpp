@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/Errors.h"
+#include "platform/qt/ImageBuffers.h"
 #include "platform/qt/QtFonts.h"
 
 namespace tova::qtp {
@@ -79,12 +80,17 @@ void ImageSurface::rebuildKept(bool keepDrawings) {
   int w = std::max(0, outerPixelWidth() - inset);
   int h = std::max(0, outerPixelHeight() - inset);
   const bool sameSize = !kept_.isNull() && kept_.width() == w && kept_.height() == h;
-  if (!(sameSize && keepDrawings)) {
+  if (!keepDrawings && picture_ && picture_->width() == w && picture_->height() == h &&
+      imageOf(*picture_).format() == QImage::Format_RGB32) {
+    // A picture that fills the surface is what it keeps: the two share one
+    // image until something is drawn on the surface (a background picture
+    // then costs its memory once, not twice).
+    kept_ = imageOf(*picture_);
+  } else if (!(sameSize && keepDrawings)) {
     // Surfaces are reset often (colours, pictures, the start-up); refilling
     // the buffer in place, where no snapshot shares it, saves allocating and
     // faulting in a fresh screen-sized image each time.
-    QImage fresh = sameSize && !keepDrawings && kept_.isDetached() ? std::move(kept_)
-                                                                    : QImage(w, h, QImage::Format_RGB32);
+    QImage fresh = sameSize && !keepDrawings && kept_.isDetached() ? std::move(kept_) : bufferedImage(w, h);
     fresh.fill(toQRgb(back_));
     if (w > 0 && h > 0) {
       QPainter p(&fresh);
@@ -201,10 +207,17 @@ void ImageSurface::updateFont() {
 }
 
 QImage& ImageSurface::drawTarget() {
-  if (keeps_) return kept_;
+  // The image drawn on becomes the surface's own here, before the drawing
+  // code asks for writable rows, so that the copy lands on a reused buffer.
+  if (keeps_) {
+    if (!kept_.isNull() && !kept_.isDetached()) kept_ = bufferedCopy(kept_);
+    return kept_;
+  }
   if (screenIsKept_) {
-    screen_ = kept_.copy();
+    screen_ = bufferedCopy(kept_);
     screenIsKept_ = false;
+  } else if (!screen_.isNull() && !screen_.isDetached()) {
+    screen_ = bufferedCopy(screen_);
   }
   return screen_;
 }
@@ -321,11 +334,14 @@ Colour ImageSurface::pixel(int x, int y) const {
 void ImageSurface::refresh() {
   // A repaint shows the kept image: on a surface that does not keep drawing,
   // what was drawn since is gone from the screen.
+  // On a surface that keeps its drawing (the screen during a transition)
+  // every change has told its area, and only those areas are repainted.
+  const bool whole = !keeps_;
   if (!keeps_ && !screenIsKept_) {
     screen_ = QImage();
     screenIsKept_ = true;
   }
-  if (repaintNow) repaintNow();
+  if (repaintNow) repaintNow(whole);
 }
 
 }  // namespace tova::qtp

@@ -82,9 +82,10 @@ class ImageSurface : public Surface {
   // The window listens: `changed` for anything that alters what is shown
   // (the area that changed, in the surface's pixels; a null rectangle when
   // the whole surface or its place changed), `repaintNow` to put the surface
-  // on screen at once.
+  // on screen at once: all of it (`whole`), or what changed since it was last
+  // shown.
   std::function<void(const QRect& area)> changed;
-  std::function<void()> repaintNow;
+  std::function<void(bool whole)> repaintNow;
 
   const QFont& qfont() const { return font_; }
   // Between the surface's scale and pixels.

@@ -1,6 +1,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/MainWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/qt/ImageBuffers.h"
 #include "platform/qt/KeyMap.h"
 #include "platform/qt/ScreenView.h"
 
@@ -80,7 +82,11 @@ class SurfaceWidget : public QWidget {
       window_.markDirty(this);
       update(r);
     };
-    surface_.repaintNow = [this] { repaint(); };
+    surface_.repaintNow = [this](bool whole) {
+      if (!whole) return repaintDamage();
+      damage_ = QRect();
+      repaint();
+    };
     sync();
   }
   ~SurfaceWidget() override {
@@ -157,6 +163,10 @@ class SurfaceWidget : public QWidget {
 MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  // While the reader waits for the player, the image buffers the next
+  // picture change will want are made ready.
+  if (auto* events = QAbstractEventDispatcher::instance())
+    connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [] { readyImageBuffers(); });
   client_ = new QWidget(this);
   client_->setMouseTracking(true);
   client_->setAutoFillBackground(true);

@@ -1,5 +1,7 @@
 #pragma once
 // The platform of the real desktop, put together.
+#include <memory>
+
 #include "platform/audio/BackgroundAudio.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtFonts.h"
@@ -15,14 +17,29 @@ class QtPlatform {
     dialogs.parent = &window;
     clock.flush = [this] { window.flush(); };
   }
+  ~QtPlatform() {
+    // A sound thread that does not end in time (stuck in an audio server or
+    // a session bus) is let go with its state, so that the reader still ends;
+    // the pointer kept here keeps that state reachable until the exit.
+    if (!audio.stop(kAudioStopMs)) stuckAudio_ = audioOwner_.release();
+  }
+  QtPlatform(const QtPlatform&) = delete;
+  QtPlatform& operator=(const QtPlatform&) = delete;
   QtClock clock;
   QtKeyboard keyboard;
   QtDialogs dialogs;
   QtFonts fonts;
   QtGraphics graphics;
   MainWindow window;
+
+ private:
+  static constexpr int kAudioStopMs = 2000;
+  static inline audio::BackgroundAudio* stuckAudio_ = nullptr;
+  std::unique_ptr<audio::BackgroundAudio> audioOwner_ = std::make_unique<audio::BackgroundAudio>();
+
+ public:
   // The sound device opens in the background once the window shows.
-  audio::BackgroundAudio audio;
+  audio::BackgroundAudio& audio = *audioOwner_;
   Platform platform;
 };
 

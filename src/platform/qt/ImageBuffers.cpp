@@ -1,0 +1,127 @@
+#include "platform/qt/ImageBuffers.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace tova::qtp {
+
+namespace {
+
+// Enough for the images one picture change lets go of (screen, buffers and
+// the text layer); more would only hold memory.
+constexpr std::size_t kKept = 3;
+
+// Every buffer starts with its size, so that it can be matched when it comes
+// back; the pixels follow, aligned as malloc aligns.
+struct alignas(std::max_align_t) Header {
+  std::size_t bytes;
+};
+
+// Sizes below this come and go cheaply and are not made ready ahead.
+constexpr std::size_t kLargeBytes = 256 * 1024;
+// Buffers of the size last asked for that are made ready while the reader
+// waits: a picture change needs about that many at once.
+constexpr std::size_t kReady = 2;
+
+struct FreeList {
+  std::mutex mu;
+  std::vector<Header*> buffers;
+  std::size_t lastLarge = 0;  // bytes of the last large buffer asked for
+};
+FreeList& freeList() {
+  static auto* list = new FreeList;  // outlives every image, even at exit
+  return *list;
+}
+
+void giveBack(void* info) {
+  auto* h = static_cast<Header*>(info);
+  FreeList& list = freeList();
+  {
+    std::lock_guard<std::mutex> lock(list.mu);
+    if (list.buffers.size() < kKept) {
+      list.buffers.push_back(h);
+      return;
+    }
+  }
+  std::free(h);
+}
+
+Header* takeBuffer(std::size_t bytes) {
+  FreeList& list = freeList();
+  {
+    std::lock_guard<std::mutex> lock(list.mu);
+    if (bytes >= kLargeBytes) list.lastLarge = bytes;
+    for (auto it = list.buffers.begin(); it != list.buffers.end(); ++it) {
+      if ((*it)->bytes == bytes) {
+        Header* h = *it;
+        list.buffers.erase(it);
+        return h;
+      }
+    }
+  }
+  auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + bytes));
+  if (!h) throw std::bad_alloc();
+  h->bytes = bytes;
+  return h;
+}
+
+}  // namespace
+
+QImage bufferedImage(int w, int h) {
+  if (w <= 0 || h <= 0) return QImage(w, h, QImage::Format_RGB32);
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  Header* header = takeBuffer(bytes);
+  auto* pixels = reinterpret_cast<uchar*>(header + 1);
+  return QImage(pixels, w, h, w * 4, QImage::Format_RGB32, &giveBack, header);
+}
+
+QImage bufferedCopy(const QImage& image) {
+  if (image.isNull() || image.format() != QImage::Format_RGB32) return image.copy();
+  QImage out = bufferedImage(image.width(), image.height());
+  const std::size_t row = static_cast<std::size_t>(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y) std::memcpy(out.scanLine(y), image.constScanLine(y), row);
+  return out;
+}
+
+void readyImageBuffers() {
+  FreeList& list = freeList();
+  for (;;) {
+    std::size_t bytes = 0;
+    {
+      std::lock_guard<std::mutex> lock(list.mu);
+      std::size_t ready = 0;
+      for (const Header* h : list.buffers) ready += h->bytes == list.lastLarge ? 1 : 0;
+      if (list.lastLarge == 0 || ready >= kReady) return;
+      // Room is made by letting a buffer of another size go.
+      if (list.buffers.size() >= kKept) {
+        for (auto it = list.buffers.begin(); it != list.buffers.end(); ++it) {
+          if ((*it)->bytes != list.lastLarge) {
+            std::free(*it);
+            list.buffers.erase(it);
+            break;
+          }
+        }
+        if (list.buffers.size() >= kKept) return;
+      }
+      bytes = list.lastLarge;
+    }
+    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + bytes));
+    if (!h) return;
+    h->bytes = bytes;
+    // Written once now, so that its pages are in memory when it is needed.
+    std::memset(h + 1, 0, bytes);
+    std::lock_guard<std::mutex> lock(list.mu);
+    list.buffers.push_back(h);
+  }
+}
+
+int freeImageBuffers() {
+  FreeList& list = freeList();
+  std::lock_guard<std::mutex> lock(list.mu);
+  return static_cast<int>(list.buffers.size());
+}
+
+}  // namespace tova::qtp

@@ -1,0 +1,27 @@
+#pragma once
+// Pixel buffers for the surfaces' images, used again instead of given back.
+//
+// A surface that draws on an image it shares with a snapshot (a picture taken
+// of it, the page memory, another surface's picture) needs a buffer of its
+// own at that moment, and a picture change does that for several screen-sized
+// images at once, right after the player's click. A fresh buffer costs a page
+// fault per 4 KB on its first writes, which on some machines is several
+// milliseconds per screen; a buffer that a surface let go of is already in
+// memory. A few of them are kept for the next image of their size.
+#include <QImage>
+
+namespace tova::qtp {
+
+// A w x h RGB32 image on a reused buffer when one of its size is free; its
+// pixels are not set.
+QImage bufferedImage(int w, int h);
+// A copy of `image` (RGB32) on a buffer of its own, reused when one is free.
+QImage bufferedCopy(const QImage& image);
+// Makes buffers of the size last asked for ready ahead, while the reader has
+// nothing to do (the event loop is about to sleep): the next picture change
+// then finds them in memory. Cheap when they are ready already.
+void readyImageBuffers();
+// Buffers kept for reuse now (tests).
+int freeImageBuffers();
+
+}  // namespace tova::qtp

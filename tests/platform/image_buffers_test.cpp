@@ -1,0 +1,61 @@
+// Image buffers used again: a surface's copy lands on a buffer another image
+// let go of, a copy never shares pixels with its source, and buffers of the
+// size last asked for are made ready ahead (a few at most).
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/qt/ImageBuffers.h"
+
+namespace tova::qtp {
+namespace {
+
+QImage pattern(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x + y) % 256));
+  return img;
+}
+
+TEST(ImageBuffers, ACopyIsEqualButItsOwnAndReusesABufferLetGo) {
+  const QImage source = pattern(300, 250);  // large enough to be kept ready
+  QImage copy = bufferedCopy(source);
+  EXPECT_EQ(copy, source);
+  EXPECT_NE(copy.constBits(), source.constBits());
+  EXPECT_TRUE(copy.isDetached());
+  // Drawing on the copy leaves the source alone.
+  copy.setPixel(3, 4, qRgb(1, 2, 3));
+  EXPECT_NE(copy.pixel(3, 4), source.pixel(3, 4));
+  EXPECT_EQ(source, pattern(300, 250));
+
+  // Its buffer, once let go, carries the next image of its size.
+  const uchar* buffer = copy.constBits();
+  copy = QImage();
+  QImage next = bufferedImage(300, 250);
+  EXPECT_EQ(next.constBits(), buffer);
+  // An image of another size gets a buffer of its own.
+  QImage other = bufferedImage(301, 250);
+  EXPECT_NE(other.constBits(), buffer);
+  EXPECT_EQ(other.size(), QSize(301, 250));
+}
+
+TEST(ImageBuffers, BuffersOfTheLastSizeAreMadeReadyAheadAndFewAreKept) {
+  QImage held[6];
+  for (QImage& img : held) img = bufferedImage(320, 240);
+  for (QImage& img : held) img = QImage();
+  // Six let go, a few kept.
+  EXPECT_LE(freeImageBuffers(), 3);
+  readyImageBuffers();
+  const int ready = freeImageBuffers();
+  EXPECT_GE(ready, 2);
+  EXPECT_LE(ready, 3);
+  // Taking the ready ones needs no new buffer, and they are full-size images.
+  QImage a = bufferedImage(320, 240), b = bufferedImage(320, 240);
+  EXPECT_EQ(freeImageBuffers(), ready - 2);
+  a.fill(qRgb(9, 9, 9));
+  EXPECT_EQ(a.pixel(319, 239), qRgb(9, 9, 9));
+  EXPECT_NE(a.constBits(), b.constBits());
+}
+
+}  // namespace
+}  // namespace tova::qtp
