@@ -157,32 +157,31 @@ wait_text() {
 }
 
 # The reader's visible windows other than the main window, one line each:
-# "id title" (menus have none of their own: the program's name, or nothing).
+# "id x y width height title" (menus have no title of their own: the
+# program's name, or nothing). One call of xdotool for all of them: the walk
+# asks often.
 reader_windows() {
-  local w name
-  for w in $(xdotool search --onlyvisible --classname '^tovalune$' 2>/dev/null); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
-    [ "$name" != "トヴァルネ" ] && echo "$w $name"
-  done
-  return 0
+  { xdotool search --onlyvisible --classname '^tovalune$' getwindowname %@ getwindowgeometry --shell %@ 2>/dev/null || true; } |
+    awk '/^WINDOW=/ { n++; id[n] = substr($0, 8); next }
+         /^X=/ { x[n] = substr($0, 3); next }
+         /^Y=/ { y[n] = substr($0, 3); next }
+         /^WIDTH=/ { w[n] = substr($0, 7); next }
+         /^HEIGHT=/ { h[n] = substr($0, 8); next }
+         /^SCREEN=/ { next }
+         { name[++m] = $0 }
+         END { for (i = 1; i <= n; i++) if (name[i] != "トヴァルネ") print id[i], x[i], y[i], w[i], h[i], name[i] }'
 }
 
 # The reader's open menus (the menu bar's drop-downs, their submenus and the
 # popup), one line each: "id x y width height".
 open_menus() {
-  local w rest
-  reader_windows | while read -r w rest; do
-    [ -z "$rest" ] || [ "$rest" = tovalune ] || continue
-    (
-      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || exit 0
-      ((WIDTH > 1 && HEIGHT > 1)) && echo "$w $X $Y $WIDTH $HEIGHT"
-    )
-  done
-  return 0
+  reader_windows | awk '(NF == 5 || (NF == 6 && $6 == "tovalune")) && $4 > 1 && $5 > 1 { print $1, $2, $3, $4, $5 }'
 }
 
 # The reader's boxes (questions, reports), one line each: "id title".
-open_boxes() { reader_windows | awk 'NF > 1 && !(NF == 2 && $2 == "tovalune")'; }
+open_boxes() {
+  reader_windows | awk 'NF > 6 || (NF == 6 && $6 != "tovalune") { t = $6; for (i = 7; i <= NF; i++) t = t " " $i; print $1, t }'
+}
 
 # Waits up to $2 seconds (default 10) for the box titled $1; prints its id.
 wait_box() {
