@@ -484,7 +484,13 @@ for round in 1 2 3 4 5; do
     check
   fi
   expect_more "選んだ後の頁です。" "最後の頁です。"
-  press 2
+  # The second choice by its digit; a key that falls in the pacing gate (the
+  # fast-forward's timer steps at the choice) is pressed again.
+  for i in 1 2 3 4 5; do
+    press 2
+    waits_for '(($(shown "選んだ後の頁です。") > base[選んだ後の頁です。]))' 3 && break
+    retries=$((retries + 1))
+  done
   read_until "選んだ後の頁です。"
   read_until "最後の頁です。"
   where="round $round, the end"
