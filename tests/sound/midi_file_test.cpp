@@ -182,6 +182,15 @@ TEST(MidiFile, RiffMidiHoldsAStandardFile) {
   auto song = MidiSong::parse(riff);
   ASSERT_TRUE(song);
   EXPECT_DOUBLE_EQ(song->lengthMs, 500);
+  // Chunks before the data (an INFO list, with an odd length padded to even)
+  // are stepped over by their lengths, which RIFF writes low byte first.
+  const std::string info = "INFOINAM" + std::string{9, 0, 0, 0} + "Lighthous" + std::string(1, '\0');
+  const std::string listed = "RIFF" + std::string("\0\0\0\0", 4) + "RMID" + "LIST" +
+                             std::string{static_cast<char>(info.size() - 1), 0, 0, 0} + info + "data" +
+                             std::string{static_cast<char>(inner.size()), 0, 0, 0} + inner;
+  song = MidiSong::parse(listed);
+  ASSERT_TRUE(song);
+  EXPECT_DOUBLE_EQ(song->lengthMs, 500);
 }
 
 }  // namespace

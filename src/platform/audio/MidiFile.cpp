@@ -12,6 +12,13 @@ std::uint32_t be(std::string_view b, std::size_t at, int bytes) {
   return v;
 }
 
+// RIFF writes its chunk lengths low byte first.
+std::uint32_t le32(std::string_view b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
 // One track's bytes, read forward with every read checked against the end.
 class TrackReader {
  public:
@@ -151,7 +158,7 @@ std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
     // Chunks are padded to even lengths; the sum is taken in 64 bits, where a
     // length near 4 GB cannot wrap round to a step of nothing.
     while (p + 8 <= b.size() && b.substr(p, 4) != "data")
-      p += 8 + ((std::uint64_t{be(b, p + 4, 4)} + 1) & ~std::uint64_t{1});
+      p += 8 + ((std::uint64_t{le32(b, p + 4)} + 1) & ~std::uint64_t{1});
     if (p + 8 > b.size()) return fail("RIFF file without a data chunk");
     b = b.substr(p + 8);
   }

@@ -39,14 +39,18 @@ FreeList& freeList() {
 void giveBack(void* info) {
   auto* h = static_cast<Header*>(info);
   FreeList& list = freeList();
+  Header* oldest = nullptr;
   {
+    // The buffer let go last is the likeliest to be wanted next: when the
+    // list is full the oldest one goes.
     std::lock_guard<std::mutex> lock(list.mu);
-    if (list.buffers.size() < kKept) {
-      list.buffers.push_back(h);
-      return;
+    if (list.buffers.size() >= kKept) {
+      oldest = list.buffers.front();
+      list.buffers.erase(list.buffers.begin());
     }
+    list.buffers.push_back(h);
   }
-  std::free(h);
+  std::free(oldest);
 }
 
 Header* takeBuffer(std::size_t bytes) {
