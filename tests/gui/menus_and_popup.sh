@@ -6,11 +6,14 @@
 #   waiting for a click -> hidden text -> read-back -> bookmark screen (save)
 #   -> after a load -> fast-forward -> choice shown -> the end ->
 #   back to the title (the last round quits through 終了 instead).
-# In every state the menus of the bar are opened (and their submenus) and,
-# where the reader offers it, the popup; every item of both is used in some
-# round. The text hook tells where the story stands; the menus and boxes are
-# found as the reader's own windows, so nothing waits on a fixed time and
-# every wait is bounded. The reader must never crash, write a sanitizer report
+# In every state a menu of the bar is opened (in the first round all of them
+# with their submenus) and, where the reader offers it, the popup; the first
+# two rounds use every item of both, the other three pass through the
+# reading states only. The text hook tells where the story stands; the menus
+# and boxes are found as the reader's own windows, so the walk waits on what
+# it sees, never longer than a bound. A key or click that falls in the
+# reader's pacing gate is pressed again, as a player would (counted in the
+# closing line). The reader must never crash, write a sanitizer report
 # (checked build), stop answering or end early; the quit item ends it with
 # exit status 0 and the read marks saved.
 # Usage: menus_and_popup.sh <path of tovalune>
