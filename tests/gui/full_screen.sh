@@ -11,57 +11,25 @@
 # Usage: full_screen.sh <path of tovalune>
 set -euo pipefail
 
-bin=$(readlink -f "$1")
-shots="$(dirname "$bin")/Testing"
-mkdir -p "$shots"
-work=$(mktemp -d "${TMPDIR:-/tmp}/tova-full-XXXXXX")
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for i in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-timeout 10 bash -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done' || fail "Xvfb did not start"
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY TOVALUNE_ZOOM
+XVFB_SCREEN=1920x1080x24
+source "$(dirname "$0")/lib.sh"
 
 # A story with a grey picture, a first sentence and two choices: the second
 # one writes five rows of full blocks, the first one a single short row.
-dir="$work/story"
-mkdir -p "$dir/tova_data"
-convert -size 720x480 xc:'#808080' "bmp3:$dir/tova_data/grey.bmp"
-printf '%s\n' sn "全画面の試験" "作者" 0 0 1 grey.bmp 1 - - - - \
+dir=$(make_folder story sn "全画面の試験" "作者" 0 0 1 grey.bmp 1 - - - - \
   ":gc1" ":p1,0" "最初の文。" ":y200" ":hf2,一つ目,1,二つ目,3" ":y20" "一。" ":y20" \
-  "■■■■■■■■■■" "■■■■■■■■■■" "■■■■■■■■■■" "■■■■■■■■■■" "■■■■■■■■■■。" |
-  iconv -f UTF-8 -t CP932 | sed 's/$/\r/' >"$dir/tova_data/tovalune.dat"
+  "■■■■■■■■■■" "■■■■■■■■■■" "■■■■■■■■■■" "■■■■■■■■■■" "■■■■■■■■■■。")
+convert -size 720x480 xc:'#808080' "bmp3:$dir/tova_data/grey.bmp"
 
-start_reader() {
-  (cd "$dir" && exec timeout 60 "$bin") >"$work/reader.log" 2>&1 &
-  reader_pid=$!
-  pids+=("$reader_pid")
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name '^トヴァルネ$' 2>/dev/null | head -n1) || true
-  [ -n "$win" ] || fail "no window: $(cat "$work/reader.log")"
+open_reader() {
+  start_reader "$dir"
+  win=$(wait_window '^トヴァルネ$') || true
+  [ -n "$win" ] || fail "no window: $(cat "$dir/reader.log")"
   sleep 0.5
 }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 # Mean brightness (0..1) of a w x h + x + y part of the screen shot.
-mean_of() { convert "$shot" -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+shot_mean() { mean_of "$shot" "$1"; }
 between() { awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v >= a && v <= b) }'; }
 # Chooses an item of 設定 → 全画面化; the menu bar's titles lie at fixed
 # places from the window's top left (x0, y0).
@@ -78,7 +46,7 @@ choose_mode() {
 }
 
 # --- a) 中: the virtual 800 x 600 screen at 1.8 times --------------------------------
-start_reader
+open_reader
 geometry
 [ "$WIDTH" -eq 695 ] || fail "a) zoom 1 expected on 1920 x 1080: window width $WIDTH"
 normal_x=$X normal_y=$Y
@@ -95,10 +63,10 @@ import -window root "$shot"
 # The text screen (697 x 467) lies at (52, 44) of the 800 x 600 screen; at 1.8
 # times from (240, 0): device x 333.6 .. 1588.2, y 79.2 .. 919.8.
 for spot in 4x4+326+500 4x4+1592+500 4x4+900+72 4x4+900+924 100x100+60+500 100x100+1760+500; do
-  between "$(mean_of "$spot")" 0 0.02 || fail "a) not black outside the picture at $spot ($(mean_of "$spot"))"
+  between "$(shot_mean "$spot")" 0 0.02 || fail "a) not black outside the picture at $spot ($(shot_mean "$spot"))"
 done
 for spot in 4x4+337+500 4x4+1583+500 4x4+900+83 4x4+900+915; do
-  between "$(mean_of "$spot")" 0.45 0.55 || fail "a) not the grey picture at $spot ($(mean_of "$spot"))"
+  between "$(shot_mean "$spot")" 0.45 0.55 || fail "a) not the grey picture at $spot ($(shot_mean "$spot"))"
 done
 echo "a) 中: window 1920 x 1080, picture at 1.8 times from x 334 to 1588, y 79 to 920; screenshot $shot"
 
@@ -109,7 +77,7 @@ sleep 0.3
 xdotool click 1
 sleep 1.5
 import -window root "$shot"
-blocks=$(mean_of 250x90+352+170)
+blocks=$(shot_mean 250x90+352+170)
 echo "a) after a click on the second row: brightness $blocks where its blocks go"
 between "$blocks" 0.6 1 || fail "a) the second choice was not picked (brightness $blocks)"
 
@@ -119,7 +87,7 @@ sleep 0.2
 xdotool mousemove 901 0
 sleep 0.5
 import -window root "$shot"
-between "$(mean_of 1920x15+0+2)" 0.7 1 || fail "a) no menu bar at the top edge"
+between "$(shot_mean 1920x15+0+2)" 0.7 1 || fail "a) no menu bar at the top edge"
 choose_mode 0 1 52
 geometry
 [ "$WIDTH" -eq 695 ] && [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] ||
@@ -130,7 +98,7 @@ wait "$reader_pid" 2>/dev/null || true
 
 # --- b) a forced zoom ------------------------------------------------------------------
 export TOVALUNE_ZOOM=2
-start_reader
+open_reader
 geometry
 [ "$WIDTH" -eq 1390 ] || fail "b) TOVALUNE_ZOOM=2: window width $WIDTH, expected 1390"
 echo "b) TOVALUNE_ZOOM=2: window $WIDTH x $HEIGHT"

@@ -1,6 +1,7 @@
 # Shared by the end-to-end tests: an Xvfb of their own, a temporary work
 # folder, data folders written as the reader's files are, and helpers to wait
-# for windows and read screenshots. Sourced with the path of tovalune as $1.
+# for windows and menus and to read screenshots. Sourced with the path of
+# tovalune as $1; XVFB_SCREEN (default 1024x768x24) sets the screen's size.
 bin=$(readlink -f "$1")
 build_dir=$(dirname "$bin")
 shots="$build_dir/Testing"
@@ -23,7 +24,7 @@ fail() {
 
 # --- an X server of our own on a free display ---------------------------------
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   local i
   for i in $(seq 100); do
@@ -39,7 +40,7 @@ start_xvfb() {
   local n
   for n in $(seq 90 99); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
+    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 2>"$work/xvfb.log" &
     pids+=($!)
     for i in $(seq 100); do
       [ -e "/tmp/.X11-unix/X$n" ] && break
@@ -66,7 +67,9 @@ export QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=dummy
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY
+# The reader's settings (zoom, volumes) of this test only.
+export XDG_CONFIG_HOME="$work/config"
+unset WAYLAND_DISPLAY TOVALUNE_ZOOM
 
 root_id=$(xwininfo -root | awk '/Window id:/ {print $4}')
 root_id=$((root_id))
@@ -137,4 +140,80 @@ no_crash_report() {
     grep -E -A30 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log" | head -n 60 >&2
     fail "$2: the reader crashed or wrote a sanitizer report (log $log)"
   fi
+}
+
+# --- the reader's own windows --------------------------------------------------------
+# Every wait below is bounded: what does not come in time fails the caller.
+
+# Waits up to $3 seconds (default 10) until the text hook's file $1 holds a
+# row with the fixed text $2 (start the reader with --text-out FILE).
+wait_text() {
+  local i
+  for i in $(seq $((${3:-10} * 20))); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The reader's visible windows other than the main window, one line each:
+# "id x y width height title" (menus have no title of their own: the
+# program's name, or nothing). One call of xdotool for all of them: the walk
+# asks often.
+reader_windows() {
+  { xdotool search --onlyvisible --classname '^tovalune$' getwindowname %@ getwindowgeometry --shell %@ 2>/dev/null || true; } |
+    awk '/^WINDOW=/ { n++; id[n] = substr($0, 8); next }
+         /^X=/ { x[n] = substr($0, 3); next }
+         /^Y=/ { y[n] = substr($0, 3); next }
+         /^WIDTH=/ { w[n] = substr($0, 7); next }
+         /^HEIGHT=/ { h[n] = substr($0, 8); next }
+         /^SCREEN=/ { next }
+         { name[++m] = $0 }
+         END { for (i = 1; i <= n; i++) if (name[i] != "トヴァルネ") print id[i], x[i], y[i], w[i], h[i], name[i] }'
+}
+
+# The reader's open menus (the menu bar's drop-downs, their submenus and the
+# popup), one line each: "id x y width height".
+open_menus() {
+  reader_windows | awk '(NF == 5 || (NF == 6 && $6 == "tovalune")) && $4 > 1 && $5 > 1 { print $1, $2, $3, $4, $5 }'
+}
+
+# The reader's boxes (questions, reports), one line each: "id title".
+open_boxes() {
+  reader_windows | awk 'NF > 6 || (NF == 6 && $6 != "tovalune") { t = $6; for (i = 7; i <= NF; i++) t = t " " $i; print $1, t }'
+}
+
+# Waits up to $2 seconds (default 10) for the box titled $1; prints its id.
+wait_box() {
+  local i line
+  for i in $(seq $((${2:-10} * 20))); do
+    line=$(open_boxes | awk -v t="$1" '{ id = $1; sub(/^[^ ]+ /, ""); if ($0 == t) { print id; exit } }')
+    [ -n "$line" ] && echo "$line" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The centres of the captions on the menu bar of the window $1, found on a
+# screenshot: runs of columns with dark pixels, apart by 8 or more. Sets the
+# array captions (screen x) and bar_y.
+find_captions() {
+  local shot="$work/bar.png" menu_h
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  menu_h=$((HEIGHT - 469))
+  import -window root "$shot"
+  mapfile -t captions < <(convert "$shot" -crop "${WIDTH}x$((menu_h - 2))+$X+$Y" +repage -colorspace Gray \
+    -threshold 60% -negate -scale "${WIDTH}x1!" -depth 8 txt:- |
+    awk -v x0="$X" '
+      # Columns darker than the strip'"'"'s plainest column hold a caption.
+      NR > 1 { c = $1 + 0; sub(/.*gray\(/, ""); v[c] = $0 + 0; if (NR == 2 || v[c] < min) min = v[c]; w = c + 1 }
+      END {
+        for (c = 0; c < w; c++) {
+          if (v[c] <= min + 8) continue
+          if (n == 0 || c - last >= 8) { if (n) print x0 + int((first + last) / 2); first = c; n++ }
+          last = c
+        }
+        if (n) print x0 + int((first + last) / 2)
+      }')
+  bar_y=$((Y + menu_h / 2))
 }

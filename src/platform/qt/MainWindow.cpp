@@ -530,7 +530,10 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The held-key table answers "is this key down now" for the whole program,
-  // whichever window has the focus.
+  // whichever of its windows has the focus. When the program loses the
+  // keyboard the table starts afresh: an Escape let go in another window
+  // would otherwise stay down, and Shift alone would later quit the reader.
+  if (event->type() == QEvent::ApplicationDeactivate) keyboard_.releaseAll();
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (!(event->type() == QEvent::KeyRelease && k->isAutoRepeat()))

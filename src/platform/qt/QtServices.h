@@ -30,6 +30,9 @@ class QtKeyboard : public Keyboard {
  public:
   bool isDown(int virtualKey) override;
   void set(int virtualKey, bool down);
+  // Forgets every key: the program no longer has the keyboard, so a key
+  // let go meanwhile reaches another window and would stay down here.
+  void releaseAll() { down_.fill(false); }
 
  private:
   std::array<bool, 256> down_{};
