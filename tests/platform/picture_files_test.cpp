@@ -186,8 +186,15 @@ TEST_F(PictureFiles, MissingAndUndecodableFiles) {
   EXPECT_EQ(errorOf(write("empty.jpg", "")), err::InvalidPicture);
   EXPECT_EQ(errorOf(write("header.bmp", bitmap8().substr(0, 20))), err::InvalidPicture);
   EXPECT_EQ(errorOf(folder.data().string()), err::FileNotFound);  // a folder is no picture
-  // Only Windows bitmaps and JPEG files are a story's pictures; a PNG or a PPM
-  // the toolkit could read is refused as undecodable.
+  // A GIF file, as old stories have them, loads (one red pixel).
+  const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                        "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                        35);
+  PicturePtr red = pf.graphics.loadPicture(write("red.bmp", gif));
+  ASSERT_TRUE(red);
+  EXPECT_EQ(qtp::imageOf(*red).pixel(0, 0), qRgb(255, 0, 0));
+  // Only Windows bitmaps, JPEG and GIF files are a story's pictures; a PNG or
+  // a PPM the toolkit could read is refused as undecodable.
   QImage small(3, 2, QImage::Format_RGB32);
   small.fill(qRgb(10, 20, 30));
   for (const char* format : {"PNG", "PPM"}) {

@@ -30,13 +30,14 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
-  // A story's pictures are Windows bitmaps and JPEG files. The toolkit can
-  // read more formats, but their decoders are of no use to a story and
-  // some trust what a file claims (a PNG chunk that says 1.6 GB has the
-  // decoder allocate it): anything else is refused as undecodable.
+  // A story's pictures are what the platform it was written for decodes:
+  // Windows bitmaps, JPEG and GIF files. The toolkit can read more formats,
+  // but their decoders are of no use to a story and some trust what a file
+  // claims (a PNG chunk that says 1.6 GB has the decoder allocate it):
+  // anything else is refused as undecodable.
   const QByteArray format = reader.format().toLower();
-  if (format != "bmp" && format != "dib" && format != "jpeg" && format != "jpg")
-    throw RuntimeError(err::InvalidPicture, path + ": not a Windows bitmap or JPEG picture");
+  if (format != "bmp" && format != "dib" && format != "jpeg" && format != "jpg" && format != "gif")
+    throw RuntimeError(err::InvalidPicture, path + ": not a Windows bitmap, JPEG or GIF picture");
   // The size from the header, before anything is decoded; a decoder that
   // cannot tell it beforehand is held to the same bound when it allocates.
   const QSize size = reader.size();
