@@ -12,9 +12,14 @@
 
 extern "C" {
 
+// The leak check does not follow the thread-local storage of libraries
+// loaded at run time (intercept_tls_get_addr=0): with this C library it
+// misreads an entry of the toolkit's picture plugins and its tracer crashes at
+// the exit of any program that probed a picture's format. Thread-local storage
+// of the program and the libraries it starts with is still scanned.
 const char* __asan_default_options() {
   return "halt_on_error=1:detect_leaks=1:strict_init_order=1:check_initialization_order=1:"
-         "detect_stack_use_after_return=1:abort_on_error=0";
+         "detect_stack_use_after_return=1:abort_on_error=0:intercept_tls_get_addr=0";
 }
 
 const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
