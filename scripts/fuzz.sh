@@ -139,7 +139,9 @@ status=0
 # Every input of the step target frees screen-sized images; in the allocator's
 # default 256 MB quarantine each new one is fresh memory to fault in. A short
 # quarantine still catches a use just after a free and runs half as fast again.
-if [ "$target" = step ]; then export ASAN_OPTIONS="quarantine_size_mb=8${ASAN_OPTIONS:+:$ASAN_OPTIONS}"; fi
+# Allocation stacks of three frames save the unwinding on each of its many
+# allocations (a finding is run again with full stacks to read it).
+if [ "$target" = step ]; then export ASAN_OPTIONS="quarantine_size_mb=8:malloc_context_size=3${ASAN_OPTIONS:+:$ASAN_OPTIONS}"; fi
 nice "$bin" "${dict[@]}" "${leaks[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=8192 \
   -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
 runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")

@@ -48,6 +48,34 @@ void rowOp(const QRgb* s, QRgb* d, int w, Op op) {
   }
   for (; i < w; ++i) d[i] = op(s[i], d[i]) | 0xFF000000u;
 }
+
+// The pixel loops of a block transfer over rectangles already clipped to both
+// images. The fuzzing build keeps these functions (names ending in
+// "PixelRows") out of its coverage: a callback per pixel cost more than the
+// rest of a transition, and the pixels decide no branch worth exploring.
+void blackPixelRows(QImage& dst, int x, int y, int w, int h) {
+  for (int r = 0; r < h; ++r) {
+    auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
+    std::fill(d, d + w, 0xFF000000u);
+  }
+}
+
+template <typename Op>
+void opPixelRows(const QImage& from, int sx, int sy, QImage& dst, int x, int y, int w, int h, Op op) {
+  for (int r = 0; r < h; ++r) {
+    const auto* s = reinterpret_cast<const QRgb*>(from.constScanLine(sy + r)) + sx;
+    auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
+    rowOp(s, d, w, op);
+  }
+}
+
+void copyPixelRows(const QImage& from, int sx, int sy, QImage& dst, int x, int y, int w, int h) {
+  for (int r = 0; r < h; ++r) {
+    const auto* s = reinterpret_cast<const QRgb*>(from.constScanLine(sy + r)) + sx;
+    auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
+    std::copy(s, s + w, d);
+  }
+}
 }  // namespace
 
 ImageSurface::ImageSurface(std::string name, QtFonts& fonts) : name_(std::move(name)), fonts_(fonts) {
@@ -285,10 +313,7 @@ void ImageSurface::blt(int x, int y, int w, int h, const Surface& srcSurface, in
   sx = static_cast<int>(SX), sy = static_cast<int>(SY);
 
   if (op == RasterOp::Black) {
-    for (int r = 0; r < h; ++r) {
-      auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
-      std::fill(d, d + w, 0xFF000000u);
-    }
+    blackPixelRows(dst, x, y, w, h);
     notify(QRect(x, y, w, h));
     return;
   }
@@ -301,17 +326,13 @@ void ImageSurface::blt(int x, int y, int w, int h, const Surface& srcSurface, in
     sx = 0;
     sy = 0;
   }
-  for (int r = 0; r < h; ++r) {
-    const auto* s = reinterpret_cast<const QRgb*>(from->constScanLine(sy + r)) + sx;
-    auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y + r)) + x;
-    switch (op) {
-      case RasterOp::Copy: std::copy(s, s + w, d); break;
-      case RasterOp::And: rowOp(s, d, w, [](auto a, auto b) { return a & b; }); break;
-      case RasterOp::Or: rowOp(s, d, w, [](auto a, auto b) { return a | b; }); break;
-      case RasterOp::Xor: rowOp(s, d, w, [](auto a, auto b) { return a ^ b; }); break;
-      case RasterOp::InvertCopy: rowOp(s, d, w, [](auto a, auto) { return ~a; }); break;
-      case RasterOp::Black: break;
-    }
+  switch (op) {
+    case RasterOp::Copy: copyPixelRows(*from, sx, sy, dst, x, y, w, h); break;
+    case RasterOp::And: opPixelRows(*from, sx, sy, dst, x, y, w, h, [](auto a, auto b) { return a & b; }); break;
+    case RasterOp::Or: opPixelRows(*from, sx, sy, dst, x, y, w, h, [](auto a, auto b) { return a | b; }); break;
+    case RasterOp::Xor: opPixelRows(*from, sx, sy, dst, x, y, w, h, [](auto a, auto b) { return a ^ b; }); break;
+    case RasterOp::InvertCopy: opPixelRows(*from, sx, sy, dst, x, y, w, h, [](auto a, auto) { return ~a; }); break;
+    case RasterOp::Black: break;
   }
   notify(QRect(x, y, w, h));
 }
