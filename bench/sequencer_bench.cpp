@@ -98,12 +98,20 @@ static void BM_RenderBlockOfDenseMusic(benchmark::State& state) {
 BENCHMARK(BM_RenderBlockOfDenseMusic)->Unit(benchmark::kMicrosecond);
 
 // Reading a piece: the very large one (60 bars of the dense piece, 170 KB,
-// about 40,000 events), which the window's thread reads on "open".
+// about 40,000 events). The loader thread reads its events; "open", on the
+// window's thread, reads its timing only.
 static void BM_ParseVeryLargePiece(benchmark::State& state) {
   const std::string bytes = densePiece(60);
   for (auto _ : state) benchmark::DoNotOptimize(tova::audio::MidiSong::parse(bytes));
 }
 BENCHMARK(BM_ParseVeryLargePiece)->Unit(benchmark::kMillisecond);
+
+static void BM_TimingOfVeryLargePiece(benchmark::State& state) {
+  const std::string bytes = densePiece(60);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tova::audio::MidiSong::parse(bytes, nullptr, tova::audio::MidiSong::Keep::TimingOnly));
+}
+BENCHMARK(BM_TimingOfVeryLargePiece)->Unit(benchmark::kMillisecond);
 
 // The whole "open" of that piece as the window's thread makes it.
 static void BM_OpenVeryLargePiece(benchmark::State& state) {

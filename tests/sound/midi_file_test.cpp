@@ -95,6 +95,29 @@ TEST(MidiFile, WhatIsNotAPlayableMidiFileIsRefused) {
     std::string why;
     EXPECT_FALSE(MidiSong::parse(bytes, &why)) << bytes.size() << " bytes";
     EXPECT_FALSE(why.empty());
+    // Opening a piece reads its timing only: it refuses the same files.
+    EXPECT_FALSE(MidiSong::parse(bytes, nullptr, MidiSong::Keep::TimingOnly)) << bytes.size() << " bytes";
+  }
+}
+
+// Opening a piece reads only its timing; the events come later, from the same
+// bytes. Both readings must agree on the length.
+TEST(MidiFile, TimingAloneGivesTheLengthWithoutTheEvents) {
+  SmfTrack conductor, music, fast, slow;
+  conductor.tempo(0, 500000).tempo(1920, 250000).tempo(3360, 1000000).end(3840);
+  music.note(0, 0, 60, 100, 240).sysex(100, kGsReset).note(2880, 0, 64, 100, 240);
+  fast.tempo(0, 250000).note(0, 0, 64, 100, 480).end(480);
+  slow.note(0, 0, 60, 100, 480).end(960);
+  const std::string files[] = {smf(1, 480, {conductor, music}), smf(2, 480, {slow, fast, slow}),
+                               smf(0, (static_cast<int>(static_cast<unsigned char>(-25)) << 8) | 40, {music})};
+  for (const std::string& bytes : files) {
+    auto whole = MidiSong::parse(bytes);
+    auto timing = MidiSong::parse(bytes, nullptr, MidiSong::Keep::TimingOnly);
+    ASSERT_TRUE(whole && timing);
+    EXPECT_FALSE(whole->events.empty());
+    EXPECT_TRUE(timing->events.empty() && timing->sysex.empty());
+    EXPECT_EQ(timing->totalTicks, whole->totalTicks);
+    EXPECT_DOUBLE_EQ(timing->lengthMs, whole->lengthMs);
   }
 }
 

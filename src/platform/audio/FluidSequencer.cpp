@@ -83,15 +83,19 @@ std::string wholeMs(double ms) { return std::to_string(static_cast<long long>(st
 // read; anything else (a folder, a FIFO, a device, a file that cannot be
 // read) is not there, and bytes that are no MIDI file are a bad file. Either
 // is a failed open and nothing more.
-int readSong(const std::string& path, std::optional<MidiSong>& song) {
+// Reads the file and its timing; the events are read by the loader thread.
+int readSong(const std::string& path, std::shared_ptr<LoadedSong>& song) {
   try {
-    song = MidiSong::parse(readRegularFile(path, FileKind::Midi));
+    std::string bytes = readRegularFile(path, FileKind::Midi);
+    const std::optional<MidiSong> timing = MidiSong::parse(bytes, nullptr, MidiSong::Keep::TimingOnly);
+    if (!timing) return kBadFile;
+    song = std::make_shared<LoadedSong>(std::move(bytes), timing->lengthMs);
   } catch (const RuntimeError&) {
     return kFileNotFound;
   } catch (const std::exception&) {
-    song.reset();
+    return kBadFile;
   }
-  return song ? kOk : kBadFile;
+  return kOk;
 }
 
 double steadyMs() {
@@ -233,9 +237,8 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
       std::lock_guard<std::mutex> lock(s.mu);
       if (s.piece) return kAliasInUse;
     }
-    std::optional<MidiSong> song;
-    if (const int failed = readSong(path, song)) return failed;
-    auto loaded = std::make_shared<LoadedSong>(std::move(*song));
+    std::shared_ptr<LoadedSong> loaded;
+    if (const int failed = readSong(path, loaded)) return failed;
     expectMusic();
     s.loader.prepare(loaded);
     std::lock_guard<std::mutex> lock(s.mu);

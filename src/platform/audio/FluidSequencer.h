@@ -20,8 +20,9 @@
 // last event has played.
 //
 // No command waits. The synthesizer and the SoundFont load on a thread of
-// their own (SynthLoader) and the audio thread renders outside the lock the
-// commands take. A piece played before the music can sound keeps its time
+// their own (SynthLoader), which also reads a piece's events ("open" reads
+// the file and its timing only), and the audio thread renders outside the
+// lock the commands take. A piece played before the music can sound keeps its time
 // all the same: until an output renders it, on the steady clock from the
 // "play"; while the SoundFont or the piece's instruments are still loading,
 // by the frames the output asks for. It reads "playing" meanwhile, its

@@ -75,7 +75,8 @@ int commonDataBytes(std::uint8_t status) {
 
 // Reads one track into `song`, its ticks shifted by `offset`; returns the
 // tick where it ends (offset included).
-std::uint32_t readTrack(std::string_view bytes, std::uint32_t offset, MidiSong& song, std::vector<TempoChange>& tempos) {
+std::uint32_t readTrack(std::string_view bytes, std::uint32_t offset, MidiSong& song, std::vector<TempoChange>& tempos,
+                        bool keepEvents) {
   TrackReader r(bytes);
   std::uint64_t tick = offset;
   std::uint8_t running = 0;
@@ -120,7 +121,7 @@ std::uint32_t readTrack(std::string_view bytes, std::uint32_t offset, MidiSong& 
         ok = ok && !(d[i] & 0x80);
       }
       if (!ok) break;
-      song.events.push_back(MidiEvent{t, 0, status, d[0], d[1], 0});
+      if (keepEvents) song.events.push_back(MidiEvent{t, 0, status, d[0], d[1], 0});
     } else if (status == 0xFF) {
       std::uint8_t type;
       std::uint32_t len;
@@ -136,7 +137,7 @@ std::uint32_t readTrack(std::string_view bytes, std::uint32_t offset, MidiSong& 
       std::string_view data;
       if (!r.vlq(len) || !r.take(len, data)) break;
       // Only a complete message in one packet goes to the synthesizer.
-      if (status == 0xF0 && !data.empty() && static_cast<unsigned char>(data.back()) == 0xF7) {
+      if (keepEvents && status == 0xF0 && !data.empty() && static_cast<unsigned char>(data.back()) == 0xF7) {
         song.events.push_back(MidiEvent{t, 0, 0xF0, 0, 0, static_cast<std::uint32_t>(song.sysex.size())});
         song.sysex.emplace_back(data.substr(0, data.size() - 1));
       }
@@ -147,7 +148,7 @@ std::uint32_t readTrack(std::string_view bytes, std::uint32_t offset, MidiSong& 
 
 }  // namespace
 
-std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
+std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why, Keep keep) {
   auto fail = [&](const char* what) -> std::optional<MidiSong> {
     if (why) *why = what;
     return std::nullopt;
@@ -171,10 +172,11 @@ std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
   if (division == 0) return fail("division 0");
 
   MidiSong song;
+  const bool keepEvents = keep == Keep::Events;
   // An event takes at least three bytes of a track, mostly (delta time and
   // two data bytes): room for them all at once spares a large piece the
   // copies and page faults of a list that grows step by step.
-  song.events.reserve(std::min<std::size_t>(b.size() / 3, std::size_t{1} << 20));
+  if (keepEvents) song.events.reserve(std::min<std::size_t>(b.size() / 3, std::size_t{1} << 20));
   std::vector<TempoChange> tempos;
   int tracks = 0;
   std::size_t p = 8 + static_cast<std::size_t>(headerLength);
@@ -187,7 +189,7 @@ std::optional<MidiSong> MidiSong::parse(std::string_view b, std::string* why) {
       // tracks together.
       const std::uint32_t offset = format == 2 ? song.totalTicks : 0;
       if (format == 2 && tracks > 0) tempos.push_back({offset, 500000});
-      song.totalTicks = std::max(song.totalTicks, readTrack(b.substr(p + 8, length), offset, song, tempos));
+      song.totalTicks = std::max(song.totalTicks, readTrack(b.substr(p + 8, length), offset, song, tempos, keepEvents));
       ++tracks;
     }
     p += 8 + length;

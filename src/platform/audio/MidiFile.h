@@ -27,9 +27,16 @@ struct MidiEvent {
 
 class MidiSong {
  public:
+  // How much of a file parse() keeps: everything, or only its timing (tempo
+  // map, totalTicks, lengthMs). Both read every byte and accept or refuse
+  // the same files; the timing alone allocates next to nothing, which is
+  // what a command on the window's thread can afford.
+  enum class Keep { Events, TimingOnly };
+
   // Reads the file's bytes; nothing when they are not a standard MIDI file
   // (`why` then says what is wrong).
-  static std::optional<MidiSong> parse(std::string_view bytes, std::string* why = nullptr);
+  static std::optional<MidiSong> parse(std::string_view bytes, std::string* why = nullptr,
+                                       Keep keep = Keep::Events);
 
   std::vector<MidiEvent> events;   // by time; equal times keep track order
   std::vector<std::string> sysex;  // payloads of the 0xF0 events

@@ -141,12 +141,12 @@ void FluidSequencer::render(std::int16_t* stereo, int frames) {
         while (a.next < ev.size() && ev[a.next].ms <= a.posMs + kEpsilonMs) send(synth, ev[a.next++], song);
       }
       const bool allSent = !a.synced || a.next >= ev.size();
-      if (allSent && a.posMs + kEpsilonMs >= song.lengthMs) {
+      if (allSent && a.posMs + kEpsilonMs >= loaded->lengthMs) {
         // The last event has played: the piece has ended, at its length.
         ended = true;
-        a.posMs = song.lengthMs;
+        a.posMs = loaded->lengthMs;
       } else {
-        const double until = a.synced && a.next < ev.size() ? ev[a.next].ms : song.lengthMs;
+        const double until = a.synced && a.next < ev.size() ? ev[a.next].ms : loaded->lengthMs;
         const double toEvent = std::ceil((until - a.posMs) * rate / 1000.0 - 1e-9);
         chunk = static_cast<int>(std::clamp(toEvent, 1.0, static_cast<double>(chunk)));
       }

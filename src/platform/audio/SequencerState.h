@@ -31,7 +31,7 @@ struct PieceModel {
   PieceState state = PieceState::Stopped;
   double posMs = 0;
   double sinceMs = 0;  // steady-clock time of posMs while that clock runs the piece
-  double lengthMs() const { return loaded->song.lengthMs; }
+  double lengthMs() const { return loaded->lengthMs; }
 };
 
 // The piece as the audio thread plays it.

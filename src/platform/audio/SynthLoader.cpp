@@ -126,6 +126,7 @@ void SynthLoader::run(int sampleRate, std::string soundFont) {
       }
       job = jobs_.front();
     }
+    job->readEvents();
     if (synth && fontId_ >= 0) pinInstruments(job->song);
     {
       std::lock_guard<std::mutex> lock(mu_);
@@ -170,6 +171,13 @@ void SynthLoader::pinInstruments(const MidiSong& song) {
     fluid_synth_unpin_preset(synth, fontId_, it->first, it->second);
     it = pinned_.erase(it);
   }
+}
+
+void LoadedSong::readEvents() {
+  if (bytes.empty()) return;
+  // The same bytes gave the timing when the piece was opened: they read.
+  if (std::optional<MidiSong> whole = MidiSong::parse(bytes)) song = std::move(*whole);
+  std::string().swap(bytes);
 }
 
 void SynthLoader::prepare(std::shared_ptr<LoadedSong> song) {

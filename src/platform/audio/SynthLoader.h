@@ -22,11 +22,20 @@ typedef struct _fluid_hashtable_t fluid_settings_t;
 
 namespace tova::audio {
 
-// A piece read from its file, and whether its instruments are in memory.
+// A piece opened from its file. The opening command reads only its timing
+// (its length and whether it is a MIDI file at all); the loader thread reads
+// its events, a list of megabytes for a large piece, before it brings in the
+// instruments. `song` is the loader's until `ready` is set, then read-only.
 struct LoadedSong {
-  explicit LoadedSong(MidiSong s) : song(std::move(s)) {}
-  const MidiSong song;
+  LoadedSong(std::string fileBytes, double length) : lengthMs(length), bytes(std::move(fileBytes)) {}
+  // Reads the events from the file's bytes, which then go (the loader).
+  void readEvents();
+  const double lengthMs;
+  MidiSong song;
   std::atomic<bool> ready{false};
+
+ private:
+  std::string bytes;
 };
 
 class SynthLoader {
