@@ -11,10 +11,16 @@
 //   screen_probe click X Y W H CX CY         clicks at CX,CY (XTest) and
 //                                           prints when the rectangle changes
 //
-// XTest is opened at run time, so building the probe needs only Xlib.
+// Grabs go through shared memory (MIT-SHM) when the server offers it: a grab
+// of a picture-sized rectangle through the socket keeps the single-threaded
+// X server busy for milliseconds, delaying the very drawing being watched.
+// XTest is opened at run time.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,21 +43,47 @@ double nowMs() {
 struct Probe {
   Display* dpy = nullptr;
   int x = 0, y = 0, w = 1, h = 1;
+  XShmSegmentInfo shm{};
+  XImage* shared = nullptr;  // the shared-memory image, when the server has MIT-SHM
+
+  void openShared() {
+    if (!XShmQueryExtension(dpy)) return;
+    const int screen = DefaultScreen(dpy);
+    shared = XShmCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(DefaultDepth(dpy, screen)),
+                             ZPixmap, nullptr, &shm, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!shared) return;
+    shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(shared->bytes_per_line) * static_cast<std::size_t>(h),
+                       IPC_CREAT | 0600);
+    shm.shmaddr = shared->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+    shm.readOnly = False;
+    const bool attached = shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy, &shm);
+    XSync(dpy, False);
+    shmctl(shm.shmid, IPC_RMID, nullptr);  // goes when both sides detach
+    if (!attached) {
+      XDestroyImage(shared);
+      shared = nullptr;
+    }
+  }
+
   // The rectangle's pixels as the server holds them (raw rows, no
-  // conversion: a grab costs the transfer only), and in `at` the time the
-  // grab was asked for, which is when the server read the screen within a
-  // transfer's time: the times printed are those of the grab that first saw
-  // a change.
+  // conversion), and in `at` the time the grab was asked for, which is when
+  // the server read the screen within a grab's time: the times printed are
+  // those of the grab that first saw a change.
   std::string grab(double* at = nullptr) {
     if (at) *at = nowMs();
-    XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                            AllPlanes, ZPixmap);
-    if (!img) return {};
+    XImage* img = shared;
+    if (shared) {
+      if (!XShmGetImage(dpy, DefaultRootWindow(dpy), shared, x, y, AllPlanes)) return {};
+    } else {
+      img = XGetImage(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
+                      ZPixmap);
+      if (!img) return {};
+    }
     const std::size_t row = static_cast<std::size_t>(w) * static_cast<std::size_t>(img->bits_per_pixel / 8);
     std::string px;
     px.reserve(row * static_cast<std::size_t>(h));
     for (int r = 0; r < h; ++r) px.append(img->data + static_cast<std::ptrdiff_t>(r) * img->bytes_per_line, row);
-    XDestroyImage(img);
+    if (!shared) XDestroyImage(img);
     return px;
   }
 };
@@ -76,6 +108,7 @@ int main(int argc, char** argv) {
   p.y = std::atoi(argv[3]);
   p.w = std::atoi(argv[4]);
   p.h = std::atoi(argv[5]);
+  p.openShared();
   const double t0 = nowMs();
 
   if (mode == "save" && argc >= 7) {

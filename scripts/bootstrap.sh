@@ -33,8 +33,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # end-to-end tests in a real window
   xvfb xauth xdotool imagemagick x11-utils dbus-daemon
-  # the close box of the end-to-end tests (tests/gui/wm_close.cpp)
-  libx11-dev
+  # the close box of the end-to-end tests (tests/gui/wm_close.cpp); the
+  # screen probe of the benchmarks (shared-memory grabs)
+  libx11-dev libxext-dev
 )
 
 missing=()
