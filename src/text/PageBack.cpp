@@ -55,8 +55,14 @@ void Engine::Page_back() {
   PensHome();
   ApplyPageStyle(st.ReplayPage);
 
+  // A redraw ends on the line where the reader stands. Page 1 is replayed
+  // from line 2 on (its start line is 1): a reader still on a text line 1
+  // has nothing before him to redraw, and the replay must not run on past
+  // him through the rest of the scenario.
+  const int32 readerLine = st.PageStartLine(st.PageNo + 1);
   int16 tuzu = 0, goch = 0;
   for (long n = 0; n < kMaxReplayLines; ++n) {
+    if (redraw && st.LineNo >= readerLine) break;
     st.LineNo = st.LineNo + 1;
     st.LineBuffer = st.ScriptLines(st.LineNo);
     if (st.LineBuffer.empty()) {

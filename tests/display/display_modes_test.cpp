@@ -85,6 +85,32 @@ TEST_F(DisplayModes, EachFullScreenSizeLaysOutItsVirtualScreen) {
   }
 }
 
+// A story whose first line is text: the reader stands on line 1, where page
+// 1's replay does not reach. The redraw of a mode switch used to run on
+// through the whole scenario into run-time error 9.
+TEST_F(DisplayModes, ASwitchOnATextFirstLineRedrawsAndReadsOn) {
+  for (const char* item : {"Zengamen800600", "NomalGamen"}) {
+    SCOPED_TRACE(item);
+    DataFolder f;
+    f.writeScenario(scenario({"一行目の文。", "二行目の文。", ":ee"}));
+    Reader r(f);
+    r.start();
+    r.drawn();
+    ASSERT_EQ(r.st().LineNo, 1);
+    r.pf.clock.now += 100;
+    if (std::string_view(item) == "NomalGamen") r.run([&] { r.engine->menus["Zengamen640480"].onClick(); });
+    r.pf.clock.now += 100;
+    r.run([&] { r.engine->menus[item].onClick(); });
+    EXPECT_TRUE(r.pf.dialogs.shown.empty()) << "no error box";
+    EXPECT_FALSE(r.engine->ended());
+    EXPECT_EQ(r.st().LineNo, 1);
+    EXPECT_EQ(r.st().ReplayMode, 0);
+    r.pf.clock.now += 1000;
+    r.click();
+    EXPECT_EQ(r.st().LineNo, 2) << "the next click reads the second line";
+  }
+}
+
 TEST_F(DisplayModes, BetweenFullScreenSizesAndBackToTheWindow) {
   start();
   choose("Zengamen800600");
