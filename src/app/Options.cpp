@@ -69,6 +69,9 @@ bool wantsWindowlessTool(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--check" || a == "--explore" || a == "--render" || a.rfind("--render=", 0) == 0) return true;
+    // Help and version are printed without a window, so also where there is
+    // no display.
+    if (a == "-h" || a == "-?" || a == "--help" || a == "--help-all" || a == "-v" || a == "--version") return true;
   }
   return false;
 }

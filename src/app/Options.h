@@ -40,7 +40,8 @@ Options parseOptions(const QStringList& arguments);
 std::optional<std::string> storyRoot(const std::string& folder, std::string& error);
 
 // True when the arguments ask for a tool that runs without the window
-// (--check, --explore): the program then makes no window at all.
+// (--check, --explore) or for the help or the version: the program then
+// makes no window at all.
 bool wantsWindowlessTool(int argc, char** argv);
 
 }  // namespace tova::app
