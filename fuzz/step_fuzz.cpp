@@ -85,12 +85,16 @@ void play(Engine& e, fake::FakePlatform& pf, std::uint8_t event) {
   }
 }
 
-// What the player sits through before leaving a story that never stops.
+// What the player sits through before leaving a story that never stops. A
+// whole reading of the demo story shows a few thousand letters; a circle of
+// long text lines at full speed reaches the line count only after millions.
 constexpr long kPatientWaits = 3000;
 constexpr long kPatientLines = 100000;
+constexpr long kPatientLetters = 20000;
 
-// One reading of `body` with the player's `events` on engine e.
-void read(Engine& e, fake::FakePlatform& pf, std::string_view body, std::string_view events) {
+// One reading of `body` with the player's `events` on engine e; the letters
+// shown are written to `shown` when it is given.
+void read(Engine& e, fake::FakePlatform& pf, std::string_view body, std::string_view events, std::string* shown) {
   static const std::string head = header();
   std::string file = head;
   file.append(body);
@@ -99,16 +103,27 @@ void read(Engine& e, fake::FakePlatform& pf, std::string_view body, std::string_
   // A story may draw and wait for ever (a circle of text lines): the reader
   // stays alive and the player leaves it with Shift+Esc. So does the player
   // here, after more waits or lines than any reading of a finite story needs.
-  long waits = 0, lines = 0;
-  auto leave = [&pf] {
+  long waits = 0, lines = 0, letters = 0;
+  bool leaving = false;
+  auto leave = [&pf, &leaving] {
+    if (leaving) return;
+    leaving = true;
     pf.keyboard.down.insert(vk::Shift);
     pf.keyboard.down.insert(vk::Escape);
+    // Time passes while the keys are held: the step's next look at the
+    // window, due every few milliseconds, sees them. (Letters shown at full
+    // speed take no virtual time.)
+    pf.clock.now += 1000;
   };
   pf.clock.onWait = [&waits, leave](std::uint32_t) {
     if (++waits > kPatientWaits) leave();
   };
   e.onLineStart = [&lines, leave] {
     if (++lines > kPatientLines) leave();
+  };
+  e.onLetter = [&letters, shown, leave](const Text& letter, int mode) {
+    if (shown) *shown += toUtf8(letter) + "/" + std::to_string(mode) + "\n";
+    if (++letters > kPatientLetters) leave();
   };
   e.dispatch(EventKind::Input, [&e] { e.Form_Load(); });
   e.dispatch(EventKind::Timer, [&e] { e.Timer2_Timer(); });
@@ -122,6 +137,7 @@ void read(Engine& e, fake::FakePlatform& pf, std::string_view body, std::string_
   if (!e.ended()) e.dispatch(EventKind::Input, [&e] { e.Form_Close(); });
   pf.clock.onWait = nullptr;
   e.onLineStart = nullptr;
+  e.onLetter = nullptr;
 }
 
 // What a reading showed and left: the letters, the boxes, the sounds, the
@@ -160,13 +176,7 @@ std::string fingerprint(Engine& e, fake::FakePlatform& pf, const std::string& le
 std::string readOn(Engine& e, std::string_view body, std::string_view events, bool keep) {
   fake::FakePlatform& pf = fuzz::fakePlatform();
   std::string letters;
-  if (keep) {
-    e.onLetter = [&letters](const Text& letter, int mode) { letters += toUtf8(letter) + "/" + std::to_string(mode) + "\n"; };
-  } else {
-    e.onLetter = nullptr;
-  }
-  read(e, pf, body, events);
-  e.onLetter = nullptr;
+  read(e, pf, body, events, keep ? &letters : nullptr);
   return keep ? fingerprint(e, pf, letters) : std::string();
 }
 
