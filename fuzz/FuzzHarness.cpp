@@ -14,6 +14,7 @@
 
 #include "core/DataFiles.h"
 #include "core/TextCodec.h"
+#include "platform/qt/ImageBuffers.h"
 
 namespace tova::fuzz {
 
@@ -153,6 +154,10 @@ void resetPlatform() {
 }
 
 std::unique_ptr<Engine> makeEngine() {
+  // An engine holds a dozen screen-sized images, made again at every renewal:
+  // reused buffers spare the page faults of fresh ones, the larger part of
+  // an input's cost under the sanitizer.
+  qtp::keepFreeImageBuffers(48);
   resetPlatform();
   return std::make_unique<Engine>(platform());
 }

@@ -57,5 +57,24 @@ TEST(ImageBuffers, BuffersOfTheLastSizeAreMadeReadyAheadAndFewAreKept) {
   EXPECT_NE(a.constBits(), b.constBits());
 }
 
+TEST(ImageBuffers, AProgramThatRenewsWholeSetsKeepsMore) {
+  keepFreeImageBuffers(6);
+  QImage held[6];
+  for (QImage& img : held) img = bufferedImage(200, 150);
+  const uchar* first = held[0].constBits();
+  for (QImage& img : held) img = QImage();
+  EXPECT_EQ(freeImageBuffers(), 6);
+  // The whole set comes back on the same buffers.
+  for (QImage& img : held) img = bufferedImage(200, 150);
+  EXPECT_EQ(freeImageBuffers(), 0);
+  bool reused = false;
+  for (const QImage& img : held) reused = reused || img.constBits() == first;
+  EXPECT_TRUE(reused);
+  for (QImage& img : held) img = QImage();
+  // Back to the reader's few: the others go.
+  keepFreeImageBuffers(3);
+  EXPECT_EQ(freeImageBuffers(), 3);
+}
+
 }  // namespace
 }  // namespace tova::qtp

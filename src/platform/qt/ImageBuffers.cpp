@@ -12,7 +12,7 @@ namespace {
 
 // Enough for the images one picture change lets go of (screen, buffers and
 // the text layer); more would only hold memory.
-constexpr std::size_t kKept = 3;
+constexpr std::size_t kKeptByDefault = 3;
 
 // Every buffer starts with its size, so that it can be matched when it comes
 // back; the pixels follow, aligned as malloc aligns.
@@ -29,7 +29,8 @@ constexpr std::size_t kReady = 2;
 struct FreeList {
   std::mutex mu;
   std::vector<Header*> buffers;
-  std::size_t lastLarge = 0;  // bytes of the last large buffer asked for
+  std::size_t kept = kKeptByDefault;  // buffers kept at most
+  std::size_t lastLarge = 0;          // bytes of the last large buffer asked for
 };
 FreeList& freeList() {
   static auto* list = new FreeList;  // outlives every image, even at exit
@@ -44,7 +45,7 @@ void giveBack(void* info) {
     // The buffer let go last is the likeliest to be wanted next: when the
     // list is full the oldest one goes.
     std::lock_guard<std::mutex> lock(list.mu);
-    if (list.buffers.size() >= kKept) {
+    if (list.buffers.size() >= list.kept) {
       oldest = list.buffers.front();
       list.buffers.erase(list.buffers.begin());
     }
@@ -100,7 +101,7 @@ void readyImageBuffers() {
       for (const Header* h : list.buffers) ready += h->bytes == list.lastLarge ? 1 : 0;
       if (list.lastLarge == 0 || ready >= kReady) return;
       // Room is made by letting a buffer of another size go.
-      if (list.buffers.size() >= kKept) {
+      if (list.buffers.size() >= list.kept) {
         for (auto it = list.buffers.begin(); it != list.buffers.end(); ++it) {
           if ((*it)->bytes != list.lastLarge) {
             std::free(*it);
@@ -108,7 +109,7 @@ void readyImageBuffers() {
             break;
           }
         }
-        if (list.buffers.size() >= kKept) return;
+        if (list.buffers.size() >= list.kept) return;
       }
       bytes = list.lastLarge;
     }
@@ -120,6 +121,20 @@ void readyImageBuffers() {
     std::lock_guard<std::mutex> lock(list.mu);
     list.buffers.push_back(h);
   }
+}
+
+void keepFreeImageBuffers(std::size_t count) {
+  std::vector<Header*> gone;
+  {
+    FreeList& list = freeList();
+    std::lock_guard<std::mutex> lock(list.mu);
+    list.kept = count;
+    while (list.buffers.size() > count) {
+      gone.push_back(list.buffers.front());
+      list.buffers.erase(list.buffers.begin());
+    }
+  }
+  for (Header* h : gone) std::free(h);
 }
 
 int freeImageBuffers() {

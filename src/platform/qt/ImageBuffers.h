@@ -9,6 +9,7 @@
 // milliseconds per screen; a buffer that a surface let go of is already in
 // memory. A few of them are kept for the next image of their size.
 #include <QImage>
+#include <cstddef>
 
 namespace tova::qtp {
 
@@ -23,5 +24,9 @@ QImage bufferedCopy(const QImage& image);
 void readyImageBuffers();
 // Buffers kept for reuse now (tests).
 int freeImageBuffers();
+// How many let-go buffers are kept at most (3 in the reader). A program that
+// makes and drops whole sets of surfaces over and over (the step fuzz target
+// renews its engine for every input) keeps more.
+void keepFreeImageBuffers(std::size_t count);
 
 }  // namespace tova::qtp
