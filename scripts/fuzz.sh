@@ -146,7 +146,9 @@ nice "$bin" "${dict[@]}" "${leaks[@]}" -max_total_time="$seconds" -timeout=20 -r
   -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
 runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
 rate=$(grep -o 'exec/s: *[0-9]*' "$log" | tail -n1 | grep -o '[0-9]*$' || echo "?")
-found=$(find "$findings" -type f | wc -l)
+# Inputs that only ran long (slow-unit-*, over 10 s) are kept for a look but
+# are no findings; crashes, timeouts, leaks and memory exhaustion are.
+found=$(find "$findings" -type f ! -name 'slow-unit-*' | wc -l)
 echo "fuzz: $target: $runs executions (last $rate exec/s), corpus $(ls "$corpus" | wc -l) inputs, $found findings"
 if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
   grep -E 'ERROR|SUMMARY|runtime error|Test unit written|==[0-9]+==' "$log" | head -n 20 >&2 || true
