@@ -70,21 +70,27 @@ struct Probe {
   // the server read the screen within a grab's time: the times printed are
   // those of the grab that first saw a change.
   std::string grab(double* at = nullptr) {
+    std::string px;
+    grabInto(px, at);
+    return px;
+  }
+  // The same into `px`, whose buffer is used again: a watch that grabs
+  // thousands of times allocates nothing per grab.
+  void grabInto(std::string& px, double* at = nullptr) {
+    px.clear();
     if (at) *at = nowMs();
     XImage* img = shared;
     if (shared) {
-      if (!XShmGetImage(dpy, DefaultRootWindow(dpy), shared, x, y, AllPlanes)) return {};
+      if (!XShmGetImage(dpy, DefaultRootWindow(dpy), shared, x, y, AllPlanes)) return;
     } else {
       img = XGetImage(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
                       ZPixmap);
-      if (!img) return {};
+      if (!img) return;
     }
     const std::size_t row = static_cast<std::size_t>(w) * static_cast<std::size_t>(img->bits_per_pixel / 8);
-    std::string px;
     px.reserve(row * static_cast<std::size_t>(h));
     for (int r = 0; r < h; ++r) px.append(img->data + static_cast<std::ptrdiff_t>(r) * img->bytes_per_line, row);
     if (!shared) XDestroyImage(img);
-    return px;
   }
 };
 
@@ -117,14 +123,14 @@ int main(int argc, char** argv) {
   }
   if (mode == "changes" && argc >= 7) {
     const double until = t0 + std::atof(argv[6]) * 1000.0;
-    std::string last = p.grab();
+    std::string last = p.grab(), now;
     while (nowMs() < until) {
       double at = 0;
-      std::string now = p.grab(&at);
+      p.grabInto(now, &at);
       if (now != last) {
         std::printf("%.1f\n", at - t0);
         std::fflush(stdout);
-        last = std::move(now);
+        std::swap(last, now);
       }
       rest();
     }
@@ -134,9 +140,11 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[6], std::ios::binary);
     const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const double until = t0 + std::atof(argv[7]) * 1000.0;
+    std::string now;
     while (nowMs() < until) {
       double at = 0;
-      if (p.grab(&at) == want) {
+      p.grabInto(now, &at);
+      if (now == want) {
         std::printf("%.1f\n", at - t0);
         return 0;
       }
@@ -160,12 +168,18 @@ int main(int argc, char** argv) {
     button(p.dpy, 1, True, 0);
     button(p.dpy, 1, False, 0);
     XFlush(p.dpy);
+    // Grabs with the same short rest as the other watches: grabbing without
+    // one kept a core busy with the probe and the X server, and the reader
+    // then waited for a core as often as not.
+    std::string now;
     while (nowMs() < clicked + 5000) {
       double at = 0;
-      if (p.grab(&at) != before) {
+      p.grabInto(now, &at);
+      if (now != before) {
         std::printf("%.1f\n", at - clicked);
         return 0;
       }
+      rest();
     }
     return 1;
   }
