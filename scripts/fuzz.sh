@@ -7,7 +7,9 @@
 #       needed, makes the seeds, fuzzes for SECONDS on one core and prints the
 #       executions and findings. The corpus grows in build-asan/fuzz/corpus/,
 #       findings land in build-asan/fuzz/findings/TARGET/. Exit status 1 when
-#       the run found something.
+#       the run found something. The fuzzer runs at low priority and its limit
+#       per input (-timeout=20) is wall time: other work at normal priority on
+#       the same cores can starve it into a false timeout.
 #   scripts/fuzz.sh --seeds-only TARGET BINARY
 #       Runs the built target once over its seeds (the test suite does this).
 #
@@ -27,7 +29,7 @@ if [ "${1:-}" = "--seeds-only" ]; then
   build=$(dirname "$(dirname "$bin")")
   shift 3
 else
-  [ $# -ge 2 ] || { sed -n '2,17p' "$0"; exit 2; }
+  [ $# -ge 2 ] || { sed -n '2,18p' "$0"; exit 2; }
   target=$1
   seconds=$2
   shift 2
