@@ -16,7 +16,7 @@
 #include "core/TextOut.h"
 #include "core/Timers.h"
 #include "display/c_SetDisp.h"
-#include "platform/Services.h"
+#include "seam/Services.h"
 #include "sound/clsMIDI.h"
 
 namespace tova {

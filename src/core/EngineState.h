@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Bounded.h"
-#include "platform/Surface.h"
+#include "seam/Surface.h"
 
 namespace tova {
 

@@ -1,6 +1,6 @@
 #include "display/c_SetDisp.h"
 
-#include "platform/Services.h"
+#include "seam/Services.h"
 
 namespace tova {
 

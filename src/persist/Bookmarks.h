@@ -4,7 +4,7 @@
 #include <array>
 
 #include "persist/BookmarkFile.h"
-#include "platform/Surface.h"
+#include "seam/Surface.h"
 
 namespace tova {
 

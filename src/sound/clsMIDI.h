@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/EngineState.h"
-#include "platform/Services.h"
+#include "seam/Services.h"
 
 namespace tova {
 

@@ -20,50 +20,13 @@
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "script/ReadDate.h"
+#include "seam/fake/FakeServices.h"
 
 namespace tova::tools {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class VirtualClock : public Clock {
- public:
-  std::uint32_t tick() override { return now; }
-  void waitUntil(std::uint32_t deadline) override {
-    if (static_cast<std::int32_t>(deadline - now) > 0) now = deadline;
-  }
-  std::uint32_t now = 1000000;
-};
-
-class HeldKeys : public Keyboard {
- public:
-  bool isDown(int virtualKey) override { return down.count(virtualKey) > 0; }
-  std::set<int> down;
-};
-
-// Questions get their first button; nothing is chosen from a file dialog.
-class Answers : public Dialogs {
- public:
-  MsgResult messageBox(const std::u16string& text, const std::u16string&, MsgIcon, MsgButtons buttons) override {
-    last = text;
-    return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
-  }
-  std::u16string last;  // the text of the last box shown
-  std::optional<std::string> openFile(const std::u16string&, const std::string&, const std::u16string&) override {
-    return std::nullopt;
-  }
-};
-
-class Silence : public MidiDevice, public WavePlayer {
- public:
-  int sendString(const std::string&, std::string& reply, int) override {
-    reply.clear();
-    return 0;
-  }
-  bool play(const std::string& path, unsigned) override { return !path.empty(); }
-  void setVolume(int) override {}
-};
 
 // A copy of the data folder in a temporary folder, removed afterwards; the
 // process works in it meanwhile, so nothing of the player's is written.
@@ -162,11 +125,14 @@ struct Walk {
 Walk::Run Walk::run(const std::vector<int>& prefix) {
   Run r;
   r.known = prefix.size();
-  VirtualClock clock;
-  HeldKeys keys;
-  Answers answers;
-  Silence silence;
-  Platform pf{clock, keys, answers, services.window, services.fonts, services.graphics, silence, silence};
+  // The scripted services: questions get their first button (OK or Yes),
+  // nothing is chosen from a file dialog, sound is only recorded.
+  fake::FakeClock clock;
+  fake::FakeKeyboard keys;
+  fake::FakeDialogs answers;
+  fake::FakeMidi midi;
+  fake::FakeWaves waves;
+  Platform pf{clock, keys, answers, services.window, services.fonts, services.graphics, midi, waves};
   Engine e(pf);
   std::set<long> outside;
   long linesThisStep = 0;
@@ -255,7 +221,7 @@ Walk::Run Walk::run(const std::vector<int>& prefix) {
         finish(PathEnd::Kind::Error, cut == std::string::npos ? l : l.substr(cut + 2));
       } else if (e.exitCode() != 0) {
         // An error outside the story's lines (the scenario start): the box says what.
-        Text box = answers.last;
+        Text box = answers.shown.empty() ? Text() : answers.shown.back().text;
         for (std::size_t at; (at = box.find(u"\r\n")) != Text::npos;) box.replace(at, 2, u" / ");
         finish(PathEnd::Kind::Error, toUtf8(box));
       } else {

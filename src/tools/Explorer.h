@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Services.h"
+#include "seam/Services.h"
 
 namespace tova {
 class Engine;
@@ -17,9 +17,10 @@ class Engine;
 
 namespace tova::tools {
 
-// The services of the fake platform the explorer runs on (the window that
-// records, and the real fonts and surfaces); it brings its own virtual clock,
-// keys that follow the path, answers to message boxes and silent sound.
+// The services the explorer takes from its caller: a window (the seam's
+// scripted one will do) and the real fonts and surfaces. Each path runs on
+// the seam's scripted clock, keys, message boxes and sound of its own
+// (seam/fake/FakeServices.h), the same ones the engine tests use.
 struct ExploreServices {
   WindowHost& window;
   Fonts& fonts;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Surface.h"
+#include "seam/Surface.h"
 #include "platform/qt/ImageSurface.h"
 
 namespace tova::test {

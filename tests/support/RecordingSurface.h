@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Surface.h"
+#include "seam/Surface.h"
 
 namespace tova::test {
 

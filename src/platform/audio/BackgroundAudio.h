@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/Services.h"
+#include "seam/Services.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/FluidSequencer.h"
 #include "platform/audio/MixerWaves.h"

@@ -33,7 +33,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Services.h"
+#include "seam/Services.h"
 #include "platform/audio/AudioOutput.h"
 
 namespace tova::audio {

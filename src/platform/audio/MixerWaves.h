@@ -3,7 +3,7 @@
 // service plays them, once or looping, with the no-stop option.
 #include <string>
 
-#include "platform/Services.h"
+#include "seam/Services.h"
 #include "platform/audio/AudioOutput.h"
 
 struct Mix_Chunk;

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <functional>
 
-#include "platform/Services.h"
-#include "platform/Surface.h"
+#include "seam/Services.h"
+#include "seam/Surface.h"
 
 namespace tova::qtp {
 

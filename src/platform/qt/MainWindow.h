@@ -11,7 +11,7 @@
 
 #include "core/Engine.h"
 #include "display/Scaling.h"
-#include "platform/Services.h"
+#include "seam/Services.h"
 #include "platform/qt/ImageSurface.h"
 #include "platform/qt/QtServices.h"
 

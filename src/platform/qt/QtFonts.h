@@ -3,7 +3,7 @@
 // stand-in, metric-compatible so that the pages keep their layout.
 #include <QString>
 
-#include "platform/Services.h"
+#include "seam/Services.h"
 
 namespace tova::qtp {
 

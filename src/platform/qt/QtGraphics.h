@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Services.h"
+#include "seam/Services.h"
 #include "platform/qt/ImageSurface.h"
 #include "platform/qt/QtFonts.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/Services.h"
+#include "seam/Services.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "platform/fake/FakePlatform.h"
+#include "seam/fake/FakeServices.h"
 
 namespace tova::fake {
 

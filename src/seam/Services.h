@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Surface.h"
+#include "seam/Surface.h"
 
 namespace tova {
 
