@@ -23,6 +23,14 @@ namespace tova {
 
 struct PreparedBookmark;
 
+// What the interpreter does after a command line: every command's handler
+// answers with it, and the interpreter turns it into its flag `tuzu`.
+enum class After {
+  Next,  // go on with the next line at once (tuzu = 1): nearly every command
+  Stop,  // the step ends after this line and the reader must act (tuzu = 0):
+         // the choice list, the return to the title, the bookmark screen, the end
+};
+
 // What reaches the dispatch. Close (the close box, a signal) and Quit (the
 // quit item) are input too, but a long step looks for them between its lines
 // and in its waits (see LookAtWindow).
@@ -168,45 +176,42 @@ class Engine {
   // Interprets columns ii..lm of a line; see script/WriteMain.cpp.
   void WriteMain(Text& LineOfText, int32 lm, int16& tuzu, int32 ii, int16& goch);
 
-  // A command handler calls this to leave the interpreter at once after it.
-  void LeaveWriteMain();
-
   // Command families, one file each under script/ (picture ones under
   // picture/). Each gets the whole command line; arguments start at the
   // fixed column of its form. The dispatch has set CommandTaken already; a
   // handler sets tuzu = 1 where the line after it follows at once, and checks
   // ReplayMode itself where it is skipped during a replay.
-  void Cmd_PageBreak(Text& line, int16& tuzu, int16& goch);  // ":@"
-  void Cmd_x(Text& line, int16& tuzu, int16& goch);          // pen x, centring
-  void Cmd_y(Text& line, int16& tuzu, int16& goch);          // pen y
-  void Cmd_d(Text& line, int16& tuzu, int16& goch);          // engine commands
-  void Cmd_k(Text& line, int16& tuzu, int16& goch);          // chapter marker
-  void Cmd_p(Text& line, int16& tuzu, int16& goch);          // pictures
-  void Cmd_c(Text& line, int16& tuzu, int16& goch);          // text colour
-  void Cmd_b(Text& line, int16& tuzu, int16& goch);          // background colour
-  void Cmd_o(Text& line, int16& tuzu, int16& goch);          // screen text effects
+  After Cmd_PageBreak(const Text& line);    // ":@"
+  After Cmd_x(const Text& line);            // pen x, centring
+  After Cmd_y(const Text& line);            // pen y
+  After Cmd_d(const Text& line);            // engine commands
+  After Cmd_k(const Text& line);            // chapter marker
+  After Cmd_p(const Text& line);            // pictures
+  After Cmd_c(const Text& line);            // text colour
+  After Cmd_b(const Text& line);            // background colour
+  After Cmd_o(const Text& line);            // screen text effects
   void Scatter(const Text& line);                            // ":om"
   void Slide(const Text& line);                              // ":os"
   void ColourFade(const Text& line);                         // ":og"
   void Shake(const Text& line);                              // ":ot"
   void Freeze(const Text& line);                             // ":oc"
-  void Cmd_s(Text& line, int16& tuzu, int16& goch);          // text styles
-  void Cmd_f(Text& line, int16& tuzu, int16& goch);          // font size
-  void Cmd_j(Text& line, int16& tuzu, int16& goch);          // font face
-  void Cmd_w(Text& line, int16& tuzu, int16& goch);          // waits, stopwatches
-  void Cmd_t(Text& line, int16& tuzu, int16& goch);          // letter delay
-  void Cmd_m(Text& line, int16& tuzu, int16& goch);          // MIDI music
-  void Cmd_r(Text& line, int16& tuzu, int16& goch);          // remark
-  void Cmd_v(Text& line, int16& tuzu, int16& goch);          // wave sounds
-  void Cmd_g(Text& line, int16& tuzu, int16& goch);          // jumps, labels
-  void Cmd_h(Text& line, int16& tuzu, int16& goch);          // key jumps, choices
-  void Cmd_a(Text& line, int16& tuzu, int16& goch);          // flags
-  void Cmd_e(Text& line, int16& tuzu, int16& goch);          // end
-  void Cmd_hf(Text& line, int16& tuzu, int16& goch);         // the choice list
+  After Cmd_s(const Text& line);            // text styles
+  After Cmd_f(const Text& line);            // font size
+  After Cmd_j(const Text& line);            // font face
+  After Cmd_w(const Text& line);            // waits, stopwatches
+  After Cmd_t(const Text& line);            // letter delay
+  After Cmd_m(const Text& line);            // MIDI music
+  After Cmd_r(const Text& line);            // remark
+  After Cmd_v(const Text& line);            // wave sounds
+  After Cmd_g(const Text& line);            // jumps, labels
+  After Cmd_h(const Text& line);            // key jumps, choices
+  After Cmd_a(const Text& line);            // flags
+  After Cmd_e(const Text& line);            // end
+  After Cmd_hf(const Text& line);           // the choice list
   // The brush-face check of ":dj": which face stands in for "ＤＦ行書体".
   void Errcheck();
   // The ":dg" form belongs with the pictures (text offset calibration).
-  void Cmd_dg(Text& line, int16& tuzu, int16& goch);
+  After Cmd_dg(const Text& line);  
 
   // --- transitions (picture/Transitions.cpp) ---------------------------------------
   // Bring the new background in Picture_pool onto Picture1, which keeps drawing
@@ -410,7 +415,6 @@ class Engine {
   void textLoop(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch);
   void letterDelay();
   void writeOrdinary(char16_t letter);
-  bool leaveWriteMain_ = false;
   // The player's additions: Ctrl skip, auto mode, text hook.
   bool ctrlSkip_ = false;
   bool ungated_ = false;  // the Ctrl skip runs steps without the 32 ms gate

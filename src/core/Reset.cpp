@@ -30,7 +30,6 @@ void Engine::Renew() {
   linesWithoutProgress_ = 0;
   linesSinceLook_ = 0;
   lastLook_ = 0;
-  leaveWriteMain_ = false;
   // The player's additions and the read marks' bookkeeping.
   ctrlSkip_ = false;
   ungated_ = false;

@@ -204,33 +204,32 @@ void slotLoadForm(Engine& e, const Text& line) {
 
 }  // namespace
 
-void Engine::Cmd_p(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;
+After Engine::Cmd_p(const Text& line) {
+  if (st.ReplayMode == 1) return After::Next;
   switch (letterAt(line, 3)) {
-    case u'c': return slotLoadForm(*this, line);
-    case u'l': return layForm(*this, line);
-    case u's': return partForm(*this, line);
-    case u'r': return spriteForm(*this, line);
-    case u'a': return sceneForm(*this, line);
-    default: return plainForm(*this, line);
+    case u'c': slotLoadForm(*this, line); break;
+    case u'l': layForm(*this, line); break;
+    case u's': partForm(*this, line); break;
+    case u'r': spriteForm(*this, line); break;
+    case u'a': sceneForm(*this, line); break;
+    default: plainForm(*this, line); break;
   }
+  return After::Next;
 }
 
-void Engine::Cmd_b(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;
+After Engine::Cmd_b(const Text& line) {
+  if (st.ReplayMode == 1) return After::Next;
   // ":bg" and its six numbers are accepted and change nothing.
-  if (letterAt(line, 3) == u'g') return;
+  if (letterAt(line, 3) == u'g') return After::Next;
   const Colour c = toInt32(argText(line, 3));
   Picture1->setBackColor(c);
   Picture_pool2->setBackColor(c);
   st.BackColor = c;
+  return After::Next;
 }
 
-void Engine::Cmd_dg(Text&, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;
+After Engine::Cmd_dg(const Text&) {
+  if (st.ReplayMode == 1) return After::Next;
   // Some decoders leave the bottom rows of a picture black. The calibration
   // picture is light down to its bottom edge, so black at (50, 97..99) shows
   // how many rows every later picture copy must leave out.
@@ -240,6 +239,7 @@ void Engine::Cmd_dg(Text&, int16& tuzu, int16&) {
   if (calibration.pixel(50, 99) == kBlack) st.PictureRowShift = 1;
   if (calibration.pixel(50, 98) == kBlack) st.PictureRowShift = 2;
   if (calibration.pixel(50, 97) == kBlack) st.PictureRowShift = 3;
+  return After::Next;
 }
 
 }  // namespace tova

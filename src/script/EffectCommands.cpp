@@ -70,17 +70,17 @@ int32 component(double from, double to, int i) {
 
 }  // namespace
 
-void Engine::Cmd_o(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;
+After Engine::Cmd_o(const Text& line) {
+  if (st.ReplayMode == 1) return After::Next;
   switch (letterAt(line, 3)) {
-    case u'm': return Scatter(line);
-    case u's': return Slide(line);
-    case u'g': return ColourFade(line);
-    case u't': return Shake(line);
-    case u'c': return Freeze(line);
-    default: return;
+    case u'm': Scatter(line); break;
+    case u's': Slide(line); break;
+    case u'g': ColourFade(line); break;
+    case u't': Shake(line); break;
+    case u'c': Freeze(line); break;
+    default: break;
   }
+  return After::Next;
 }
 
 void Engine::Scatter(const Text& line) {

@@ -36,70 +36,67 @@ void Engine::frozenJumpToLabel(int32 n) {
   jumpToLabel(n);
 }
 
-void Engine::Cmd_g(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
+After Engine::Cmd_g(const Text& line) {
   switch (letterAt(line, 3)) {
-    case u'r': jumpToLabel(toInt16(argText(line, 4), false)); return;
-    case u'c': return;  // a label definition does nothing when reached
-    default: jumpBy(toInt16(argText(line, 3), false)); return;
+    case u'r': jumpToLabel(toInt16(argText(line, 4), false)); return After::Next;
+    case u'c': return After::Next;  // a label definition does nothing when reached
+    default: jumpBy(toInt16(argText(line, 3), false)); return After::Next;
   }
 }
 
-void Engine::Cmd_a(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;  // a replay neither sets nor tests flags
+After Engine::Cmd_a(const Text& line) {
+  if (st.ReplayMode == 1) return After::Next;  // a replay neither sets nor tests flags
   const char16_t sub = letterAt(line, 3);
   switch (sub) {
-    case u'n': st.Vars(toInt16(argText(line, 4), false)) = 1; return;
-    case u'f': st.Vars(toInt16(argText(line, 4), false)) = 0; return;
+    case u'n': st.Vars(toInt16(argText(line, 4), false)) = 1; return After::Next;
+    case u'f': st.Vars(toInt16(argText(line, 4), false)) = 0; return After::Next;
     case u't': {
       int32& v = st.Vars(toInt16(argText(line, 4), false));
       v = v == 0 ? 1 : 0;
-      return;
+      return After::Next;
     }
     case u'g':
     case u'r': {
       Args a;
       ReadDate(argText(line, 4), a);
       const int32 flag = toInt32(a(1));
-      if (st.Vars(flag) != 1) return;
+      if (st.Vars(flag) != 1) return After::Next;
       if (sub == u'g') frozenJumpBy(toNumber(a(2)));
       else frozenJumpToLabel(toInt32(a(2)));
-      return;
+      return After::Next;
     }
-    default: return;
+    default: return After::Next;
   }
 }
 
-void Engine::Cmd_h(Text& line, int16& tuzu, int16& goch) {
+After Engine::Cmd_h(const Text& line) {
   const char16_t sub = letterAt(line, 3);
-  if (sub == u'f') {
-    Cmd_hf(line, tuzu, goch);
-    return;
-  }
-  tuzu = 1;
+  if (sub == u'f') return Cmd_hf(line);
   // While the reader browses earlier pages the key jumps do nothing; the
   // redraw of the current page tests the keys again.
-  if (st.ReplayMode == 1 && st.ReplayToCurrent == 0) return;
+  if (st.ReplayMode == 1 && st.ReplayToCurrent == 0) return After::Next;
   const bool label = sub == u'r';
   const int16 k = toInt16(line.size() >= (label ? 4u : 3u) ? Text(1, line[label ? 3 : 2]) : Text(), false);
   const Text operand = argText(line, label ? 6 : 5);
   const bool held = (k >= 0 && k <= 9) && (pf.keyboard.isDown(vk::Digit0 + k) || pf.keyboard.isDown(vk::Numpad0 + k));
-  if (!held) return;
+  if (!held) return After::Next;
   if (label) frozenJumpToLabel(toInt32(operand));
   else frozenJumpBy(toNumber(operand));
+  return After::Next;
 }
 
-void Engine::Cmd_e(Text& line, int16&, int16&) {
+// The scenario ends here: the step finds it no longer running and stops.
+After Engine::Cmd_e(const Text& line) {
   const char16_t sub = letterAt(line, 3);
   if (sub == u'e') EndProgram();
   st.ScenarioLoaded = 0;
   st.Running = 0;
   st.PageNo = 1;
-  if (sub == u'l') return;  // the music plays on
+  if (sub == u'l') return After::Stop;  // the music plays on
   ReleaseMidi();
   StopWaves();
   TaskBar_show(true);  // in case full screen had hidden it
+  return After::Stop;
 }
 
 }  // namespace tova

@@ -8,8 +8,7 @@
 
 namespace tova {
 
-void Engine::Cmd_x(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
+After Engine::Cmd_x(const Text& line) {
   double x;
   if (letterAt(line, 3) == u'c') {
     const double w = Picture1->textWidth(st.ScriptLines(st.LineNo + 1));
@@ -20,22 +19,22 @@ void Engine::Cmd_x(Text& line, int16& tuzu, int16&) {
   }
   Picture1->setCurrentX(x);
   Picture_pool2->setCurrentX(x);
+  return After::Next;
 }
 
-void Engine::Cmd_y(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
+After Engine::Cmd_y(const Text& line) {
   const double y = toInt16(argText(line, 3), false);
   Picture1->setCurrentY(y);
   Picture_pool2->setCurrentY(y);
+  return After::Next;
 }
 
-void Engine::Cmd_PageBreak(Text&, int16& tuzu, int16&) {
+After Engine::Cmd_PageBreak(const Text&) {
   Page_memory();
   st.NewPageRequest = 0;
   st.PageNo = st.PageNo + 1;
-  tuzu = 1;
   RestoreBackground();
-  LeaveWriteMain();
+  return After::Next;
 }
 
 }  // namespace tova

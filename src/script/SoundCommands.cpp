@@ -16,9 +16,8 @@ namespace {
 int32 tenthsToMs(const Text& field) { return roundToInt32(std::floor(100.0 * toNumber(field))); }
 }  // namespace
 
-void Engine::Cmd_m(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;
+After Engine::Cmd_m(const Text& line) {
+  if (st.ReplayMode == 1) return After::Next;
   Args a;
   if (letterAt(line, 3) == u'r') {
     ReadDate(argText(line, 4), a);
@@ -30,7 +29,7 @@ void Engine::Cmd_m(Text& line, int16& tuzu, int16&) {
     midi.FileName(st.MidiFiles(st.LoopMidiNo));
     midi.Position(numberText(st.LoopStartPos));
     midi.Play();
-    return;
+    return After::Next;
   }
   st.LoopEndPos = 0;  // a piece played once ends any loop
   ReadDate(argText(line, 3), a);
@@ -39,30 +38,31 @@ void Engine::Cmd_m(Text& line, int16& tuzu, int16&) {
   clsMIDI& midi = MidiPlayer();
   if (n == 0) {
     midi.StopM();
-    return;
+    return After::Next;
   }
   NoteMissingFile(st.MidiFiles(n));
   midi.FileName(st.MidiFiles(n));
   midi.Position(numberText(start));
   midi.Play();
   st.SingleMidiNo = n;
+  return After::Next;
 }
 
-void Engine::Cmd_v(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;
+After Engine::Cmd_v(const Text& line) {
+  if (st.ReplayMode == 1) return After::Next;
   if (letterAt(line, 3) == u'r') {
     const int16 n = toInt16(argText(line, 4));
     StopWaves();
     PlayWave(st.WaveFiles(n), snd::Async | snd::Loop);
     st.WaveNo = n;
-    return;
+    return After::Next;
   }
   st.WaveNo = 0;
   const int16 n = toInt16(argText(line, 3));
   StopWaves();
-  if (n == 0) return;
+  if (n == 0) return After::Next;
   PlayWave(st.WaveFiles(n), snd::Async | snd::NoStop);
+  return After::Next;
 }
 
 }  // namespace tova

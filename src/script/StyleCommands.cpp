@@ -9,19 +9,18 @@
 
 namespace tova {
 
-void Engine::Cmd_s(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
+After Engine::Cmd_s(const Text& line) {
   const char16_t x = letterAt(line, 3);
   if (x == u'k') {
     st.TextEffect = toInt16(argText(line, 4), false);
-    return;
+    return After::Next;
   }
   if (x == u'c') {
     // The shadow colour never fails: a malformed operand is black.
     double v = leadingNumber(argText(line, 4));
     double r = std::nearbyint(v);
     st.ShadowColor = r >= -2147483648.0 && r <= 2147483647.0 ? static_cast<Colour>(r) : 0;
-    return;
+    return After::Next;
   }
   const int16 d = toInt16(line.size() >= 4 ? Text(1, line[3]) : Text(), false);
   const bool on = x != u'f';
@@ -32,17 +31,18 @@ void Engine::Cmd_s(Text& line, int16& tuzu, int16&) {
       case 2: style.italic = on; break;
       case 3: style.bold = on; break;
       case 4: style.underline = on; break;
-      default: return;
+      default: return After::Next;
     }
     s->setFontStyle(style);
   }
+  return After::Next;
 }
 
-void Engine::Cmd_c(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
+After Engine::Cmd_c(const Text& line) {
   const Colour c = toInt32(argText(line, 3), false);
   Picture1->setForeColor(c);
   Picture_pool2->setForeColor(c);
+  return After::Next;
 }
 
 }  // namespace tova

@@ -7,16 +7,15 @@
 
 namespace tova {
 
-void Engine::Cmd_d(Text& line, int16& tuzu, int16& goch) {
+After Engine::Cmd_d(const Text& line) {
   const char16_t sub = letterAt(line, 3);
-  tuzu = 1;
-  if (st.ReplayMode == 1 && sub != u'j' && sub != u'w') return;
+  if (st.ReplayMode == 1 && sub != u'j' && sub != u'w') return After::Next;
   switch (sub) {
     case u'n':
       st.RestrictedMode = 0;
       menus["save"].setEnabled(true);
       menus["load"].setEnabled(true);
-      return;
+      return After::Next;
     case u'f':
       st.SkipMode = 0;
       st.RestrictedMode = 1;
@@ -24,7 +23,7 @@ void Engine::Cmd_d(Text& line, int16& tuzu, int16& goch) {
       menus["load"].setEnabled(false);
       for (const char* item : kTopMenuItems)
         menus[item].setEnabled(true);
-      return;
+      return After::Next;
     case u'p': {
       const int32 p = st.PageNo;
       st.PageForeColor(1) = st.PageForeColor(p);
@@ -38,46 +37,39 @@ void Engine::Cmd_d(Text& line, int16& tuzu, int16& goch) {
       st.PageUnderline(1) = st.PageUnderline(p);
       st.PageStartLine(1) = st.PageStartLine(p);
       st.PageNo = 1;
-      return;
+      return After::Next;
     }
     case u'r':
       Save_Readcheck();
       Syokika();
-      st.CommandTaken = 0;
-      tuzu = 0;
       st.Vars(492) = 1;
       Timer2.setEnabled(true);
-      LeaveWriteMain();
-      return;
+      return After::Stop;
     case u'l':
       st.BookmarkScreenMode = 2;
-      st.CommandTaken = 0;
-      tuzu = 0;
       st.SlotBase = 0;
       Picture1->setPicture(nullptr);
       Picture_pool2->setPicture(nullptr);
       Savefile_open();
-      LeaveWriteMain();
-      return;
+      return After::Stop;
     case u'c': {
       Args a;
       ReadDate(argText(line, 4), a);
       const int32 form = toInt32(a(1));
       if (form == 1) Endcheck1();
       else if (form == 2) RecordEnding(toInt32(a(2)), toInt32(a(3)));
-      return;
+      return After::Next;
     }
     case u'w':
       EndingsLine();
-      return;
+      return After::Next;
     case u'j':
       Errcheck();
-      return;
+      return After::Next;
     case u'g':
-      Cmd_dg(line, tuzu, goch);
-      return;
+      return Cmd_dg(line);
     default:
-      return;
+      return After::Next;
   }
 }
 
@@ -101,6 +93,6 @@ void Engine::Errcheck() {
   tryFace(st.DefaultFontName);
 }
 
-void Engine::Cmd_k(Text&, int16& tuzu, int16&) { tuzu = 1; }
+After Engine::Cmd_k(const Text&) { return After::Next; }
 
 }  // namespace tova

@@ -24,30 +24,29 @@ void setFaceIfKnown(Surface& s, const Text& face) {
 }
 }  // namespace
 
-void Engine::Cmd_f(Text& line, int16& tuzu, int16&) {
+After Engine::Cmd_f(const Text& line) {
   const int16 size = toInt16(argText(line, 3));
   Picture1->setFontSize(size);
   Picture_pool2->setFontSize(size);
-  tuzu = 1;
+  return After::Next;
 }
 
-void Engine::Cmd_j(Text& line, int16& tuzu, int16&) {
+After Engine::Cmd_j(const Text& line) {
   Text face = argText(line, 3);
   if (face == st.FontTable(1, 1)) face = st.FontTable(2, 1);  // the brush face's stand-in
   if (face == u"default") face = st.DefaultFontName;
   setFaceIfKnown(*Picture1, face);
   setFaceIfKnown(*Picture_pool2, face);
-  tuzu = 1;
+  return After::Next;
 }
 
-void Engine::Cmd_w(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;
+After Engine::Cmd_w(const Text& line) {
+  if (st.ReplayMode == 1) return After::Next;
   switch (letterAt(line, 3)) {
     case u'c': {
       const int16 slot = toInt16(argText(line, 4));
       st.TimerSlots(slot) = static_cast<int32>(pf.clock.tick());
-      return;
+      return After::Next;
     }
     case u't': {
       // Until ms have passed since the stopwatch started: never skipped, and
@@ -58,13 +57,13 @@ void Engine::Cmd_w(Text& line, int16& tuzu, int16&) {
       const int32 ms = toInt32(a(2));
       const auto start = static_cast<std::uint32_t>(st.TimerSlots(slot));
       while (static_cast<std::int64_t>(pf.clock.tick() - start) < ms) WaitUntil(start + ms);
-      return;
+      return After::Next;
     }
     case u'd': {
       const int16 slot = toInt16(argText(line, 4));
       const std::uint32_t elapsed = pf.clock.tick() - static_cast<std::uint32_t>(st.TimerSlots(slot));
       Text1 = numberText(st.LineNo) + u"  " + numberText(elapsed);
-      return;
+      return After::Next;
     }
     default:
       break;
@@ -78,16 +77,17 @@ void Engine::Cmd_w(Text& line, int16& tuzu, int16&) {
   // the wait the engine's look at the window sees it the moment it is held.
   if (pf.keyboard.isDown(vk::Escape) && pf.keyboard.isDown(vk::Shift)) EndProgram();
   if (target > 0) WaitUntil(t0 + static_cast<std::uint32_t>(target));
+  return After::Next;
 }
 
-void Engine::Cmd_t(Text& line, int16& tuzu, int16&) {
-  tuzu = 1;
-  if (st.ReplayMode == 1) return;
+After Engine::Cmd_t(const Text& line) {
+  if (st.ReplayMode == 1) return After::Next;
   const int16 ms = toInt16(argText(line, 3));
   st.LetterDelay = ms;
   st.SavedLetterDelay = ms;
+  return After::Next;
 }
 
-void Engine::Cmd_r(Text&, int16& tuzu, int16&) { tuzu = 1; }
+After Engine::Cmd_r(const Text&) { return After::Next; }
 
 }  // namespace tova

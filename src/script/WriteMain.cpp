@@ -2,6 +2,7 @@
 // line is drawn letter by letter, with the marks that decide where the reader
 // stops, where a row ends and where a page ends.
 #include "core/Engine.h"
+#include "script/CommandTable.h"
 #include "script/ReadDate.h"
 
 namespace tova {
@@ -10,24 +11,7 @@ namespace {
 bool isSentenceEnd(char16_t c) { return c == u'。' || c == u'」' || c == u'』'; }
 bool isMark(char16_t c) { return c == u'<' || c == u'>'; }
 
-using Handler = void (Engine::*)(Text&, int16&, int16&);
-struct CommandLetter {
-  char16_t letter;
-  Handler handler;
-};
-// Compared in this order, upper and lower case alike.
-const CommandLetter kCommands[] = {
-    {u'@', &Engine::Cmd_PageBreak}, {u'x', &Engine::Cmd_x}, {u'y', &Engine::Cmd_y}, {u'd', &Engine::Cmd_d},
-    {u'k', &Engine::Cmd_k},         {u'p', &Engine::Cmd_p}, {u'c', &Engine::Cmd_c}, {u'b', &Engine::Cmd_b},
-    {u'o', &Engine::Cmd_o},         {u's', &Engine::Cmd_s}, {u'f', &Engine::Cmd_f}, {u'j', &Engine::Cmd_j},
-    {u'w', &Engine::Cmd_w},         {u't', &Engine::Cmd_t}, {u'm', &Engine::Cmd_m}, {u'r', &Engine::Cmd_r},
-    {u'v', &Engine::Cmd_v},         {u'g', &Engine::Cmd_g}, {u'h', &Engine::Cmd_h}, {u'a', &Engine::Cmd_a},
-    {u'e', &Engine::Cmd_e},
-};
-
 }  // namespace
-
-void Engine::LeaveWriteMain() { leaveWriteMain_ = true; }
 
 void Engine::WriteMain(Text& LineOfText, int32 lm, int16& tuzu, int32 ii, int16& goch) {
   try {
@@ -46,31 +30,15 @@ void Engine::interpretLine(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch
       goch = 0;
       return;
     }
-    const char16_t letter = letterAt(L, 2);
-    if (letter == u' ' || letter == u'　') {
+    if (const CommandLetter* command = FindCommand(letterAt(L, 2))) {
+      // A command line is never drawn: its handler runs and says whether the
+      // step goes on with the next line at once.
       st.CommandTaken = 1;
-      tuzu = 1;
-    } else {
-      for (const CommandLetter& c : kCommands) {
-        if (letter != c.letter) continue;
-        st.CommandTaken = 1;
-        leaveWriteMain_ = false;
-        (this->*c.handler)(L, tuzu, goch);
-        if (leaveWriteMain_) {
-          // The command left the interpreter itself (a page break, a return
-          // to the title...). Nothing of this line remains to be done, so the
-          // next line must not be taken for the rest of a command.
-          leaveWriteMain_ = false;
-          st.CommandTaken = 0;
-          return;
-        }
-        break;
-      }
+      const After after = (this->*command->run)(L);
+      st.CommandTaken = 0;
+      tuzu = after == After::Next ? 1 : 0;
+      return;
     }
-  }
-  if (st.CommandTaken == 1) {
-    st.CommandTaken = 0;
-    return;
   }
   textLoop(L, lm, tuzu, ii, goch);
 }

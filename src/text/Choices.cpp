@@ -13,14 +13,11 @@ constexpr Colour kCyan = 0xFFFF00;       // red 0, green 255, blue 255
 constexpr Colour kLightGrey = 14540253;  // 221, 221, 221
 }  // namespace
 
-void Engine::Cmd_hf(Text& line, int16& tuzu, int16&) {
+After Engine::Cmd_hf(const Text& line) {
   if (st.ReplayMode == 1 && st.ReplayToCurrent == 0) {
     // Browsing back: the list ends the replay, undrawn.
-    tuzu = 0;
-    LeaveWriteMain();
-    return;
+    return After::Stop;
   }
-  tuzu = 0;
   Args a;
   ReadDate(argText(line, 4), a);
   st.ChoiceCount = toInt16(a(1));
@@ -43,6 +40,8 @@ void Engine::Cmd_hf(Text& line, int16& tuzu, int16&) {
   Picture1->setForeColor(kWhite);
   WaitFor(500);
   if (st.SkipMode == 1) EndFastForward();
+  // The step ends after the list: only a pick moves on.
+  return After::Stop;
 }
 
 void Engine::Picture1_MouseMove(int, int, float x, float y) {

@@ -7,6 +7,7 @@
 
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
+#include "script/CommandTable.h"
 #include "script/ReadDate.h"
 #include "tools/CheckLine.h"
 
@@ -323,63 +324,104 @@ void checkSound(LineCheck& c, char16_t letter, char16_t sub) {
   }
 }
 
+// The pen, colour, style, font and timing operands, one rule each.
+void checkNothing(LineCheck&, char16_t) {}
+
+void checkPenX(LineCheck& c, char16_t sub) {
+  if (sub != u'c') convert(c, argText(c.line, 3), Kind::Int16, "the pen x of \":x\"", false);
+}
+
+void checkPenY(LineCheck& c, char16_t) { convert(c, argText(c.line, 3), Kind::Int16, "the pen y of \":y\"", false); }
+
+void checkTextColour(LineCheck& c, char16_t) {
+  convert(c, argText(c.line, 3), Kind::Int32, "the colour of \":c\"", false);
+}
+
+void checkBackColour(LineCheck& c, char16_t sub) {
+  if (sub != u'g') convert(c, argText(c.line, 3), Kind::Int32, "the colour of \":b\"");
+}
+
+void checkStyle(LineCheck& c, char16_t sub) {
+  if (sub == u'k') {
+    convert(c, argText(c.line, 4), Kind::Int16, "the shadow offset", false);
+  } else if (sub == u't' || sub == u'f') {
+    auto d = digitAt(c, 4, "the style digit");
+    if (d && (*d < 1 || *d > 4)) c.warning("style digit outside 1..4: the line does nothing");
+  } else if (sub != u'c') {
+    c.warning("\":s" + toUtf8(Text(1, sub)) + "\" is no style command (k, c, t, f)");
+  }
+}
+
+void checkFontSize(LineCheck& c, char16_t) {
+  auto size = convert(c, argText(c.line, 3), Kind::Int16, "the font size");
+  if (size && *size <= 0) c.warning("font size " + toUtf8(numberText(*size)) + " draws no letters");
+}
+
+void checkWait(LineCheck& c, char16_t sub) {
+  if (sub == u'c' || sub == u'd') {
+    inRange(c, argText(c.line, 4), Kind::Int16, "the stopwatch", 0, 10);
+  } else if (sub == u't') {
+    Args a;
+    long n = 0;
+    if (!split(c, argText(c.line, 4), a, n)) return;
+    inRange(c, a(1), Kind::Int32, "the stopwatch", 0, 10);
+    convert(c, a(2), Kind::Int32, "the time");
+  } else {
+    convert(c, argText(c.line, 3), Kind::Int16, "the wait of \":w\"");
+  }
+}
+
+void checkLetterDelay(LineCheck& c, char16_t) {
+  convert(c, argText(c.line, 3), Kind::Int16, "the letter delay of \":t\"");
+}
+
+void checkMusic(LineCheck& c, char16_t sub) { checkSound(c, u'm', sub); }
+void checkWave(LineCheck& c, char16_t sub) { checkSound(c, u'v', sub); }
+void checkJump(LineCheck& c, char16_t sub) { checkJumps(c, u'g', sub); }
+void checkKeyJump(LineCheck& c, char16_t sub) { checkJumps(c, u'h', sub); }
+void checkFlag(LineCheck& c, char16_t sub) { checkJumps(c, u'a', sub); }
+
+void checkEnd(LineCheck& c, char16_t) {
+  c.flow.next = false;
+  c.flow.end = true;
+}
+
+// The checker's rule for each command letter of the interpreter's table
+// (script/CommandTable.cpp); a test holds the two lists equal.
+struct CheckRule {
+  char16_t letter;
+  void (*check)(LineCheck& c, char16_t sub);
+};
+const CheckRule kRules[] = {
+    {u' ', checkNothing},   {u'　', checkNothing},    {u'@', checkNothing},     {u'x', checkPenX},
+    {u'y', checkPenY},      {u'd', checkEngine},      {u'k', checkNothing},     {u'p', checkPicture},
+    {u'c', checkTextColour}, {u'b', checkBackColour}, {u'o', checkEffect},      {u's', checkStyle},
+    {u'f', checkFontSize},  {u'j', checkNothing},     {u'w', checkWait},        {u't', checkLetterDelay},
+    {u'm', checkMusic},     {u'r', checkNothing},     {u'v', checkWave},        {u'g', checkJump},
+    {u'h', checkKeyJump},   {u'a', checkFlag},        {u'e', checkEnd},
+};
+
 }  // namespace
+
+std::vector<char16_t> CheckedCommandLetters() {
+  std::vector<char16_t> letters;
+  for (const CheckRule& r : kRules) letters.push_back(r.letter);
+  return letters;
+}
 
 void checkCommand(LineCheck& c) {
   const char16_t letter = letterAt(c.line, 2);
-  const char16_t sub = letterAt(c.line, 3);
-  switch (letter) {
-    case u' ': case u'　': case u'@': case u'k': case u'r': return;
-    case u'x':
-      if (sub != u'c') convert(c, argText(c.line, 3), Kind::Int16, "the pen x of \":x\"", false);
-      return;
-    case u'y': convert(c, argText(c.line, 3), Kind::Int16, "the pen y of \":y\"", false); return;
-    case u'd': return checkEngine(c, sub);
-    case u'p': return checkPicture(c, sub);
-    case u'c': convert(c, argText(c.line, 3), Kind::Int32, "the colour of \":c\"", false); return;
-    case u'b':
-      if (sub != u'g') convert(c, argText(c.line, 3), Kind::Int32, "the colour of \":b\"");
-      return;
-    case u'o': return checkEffect(c, sub);
-    case u's':
-      if (sub == u'k') {
-        convert(c, argText(c.line, 4), Kind::Int16, "the shadow offset", false);
-      } else if (sub == u't' || sub == u'f') {
-        auto d = digitAt(c, 4, "the style digit");
-        if (d && (*d < 1 || *d > 4)) c.warning("style digit outside 1..4: the line does nothing");
-      } else if (sub != u'c') {
-        c.warning("\":s" + toUtf8(Text(1, sub)) + "\" is no style command (k, c, t, f)");
-      }
-      return;
-    case u'f': {
-      auto size = convert(c, argText(c.line, 3), Kind::Int16, "the font size");
-      if (size && *size <= 0) c.warning("font size " + toUtf8(numberText(*size)) + " draws no letters");
+  // A line is a command when the interpreter's table has its letter.
+  if (!FindCommand(letter)) {
+    c.warning("\":" + toUtf8(Text(1, c.line.size() >= 2 ? c.line[1] : u' ')) +
+              "\" is no command letter: the reader shows this line as text");
+    return;
+  }
+  for (const CheckRule& r : kRules) {
+    if (r.letter == letter) {
+      r.check(c, letterAt(c.line, 3));
       return;
     }
-    case u'j': return;
-    case u'w':
-      if (sub == u'c' || sub == u'd') {
-        inRange(c, argText(c.line, 4), Kind::Int16, "the stopwatch", 0, 10);
-      } else if (sub == u't') {
-        Args a;
-        long n = 0;
-        if (!split(c, argText(c.line, 4), a, n)) return;
-        inRange(c, a(1), Kind::Int32, "the stopwatch", 0, 10);
-        convert(c, a(2), Kind::Int32, "the time");
-      } else {
-        convert(c, argText(c.line, 3), Kind::Int16, "the wait of \":w\"");
-      }
-      return;
-    case u't': convert(c, argText(c.line, 3), Kind::Int16, "the letter delay of \":t\""); return;
-    case u'm': case u'v': return checkSound(c, letter, sub);
-    case u'g': case u'h': case u'a': return checkJumps(c, letter, sub);
-    case u'e':
-      c.flow.next = false;
-      c.flow.end = true;
-      return;
-    default:
-      c.warning("\":" + toUtf8(Text(1, c.line.size() >= 2 ? c.line[1] : u' ')) +
-                "\" is no command letter: the reader shows this line as text");
   }
 }
 

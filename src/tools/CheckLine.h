@@ -54,4 +54,8 @@ struct LineCheck {
 // Checks a command line (":" first); text lines need no check.
 void checkCommand(LineCheck& c);
 
+// The command letters the checker has a rule for (the interpreter's table
+// must list the same ones).
+std::vector<char16_t> CheckedCommandLetters();
+
 }  // namespace tova::tools

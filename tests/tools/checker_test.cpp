@@ -2,9 +2,13 @@
 // names and what it says.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QImage>
 
 #include "support/Harness.h"
+#include "script/CommandTable.h"
+#include "tools/CheckLine.h"
 #include "tools/ScenarioCheck.h"
 
 namespace tova::test {
@@ -134,6 +138,22 @@ TEST(Checker, NoScenarioFile) {
   const auto report = tools::checkFolder(folder.root().string());
   EXPECT_EQ(report.errors(), 1);
   EXPECT_NE(report.text().find("tova_data/tovalune.dat: error: no scenario file"), std::string::npos) << report.text();
+}
+
+// The interpreter's table is the one list of command letters: a command added
+// there without a rule of the checker (or a rule left behind for a command
+// that is gone) fails here.
+TEST(Checker, HasARuleForEveryCommandOfTheInterpreterAndNoOther) {
+  std::set<char16_t> table, rules;
+  for (const CommandLetter& c : CommandTable()) {
+    EXPECT_TRUE(table.insert(c.letter).second) << "letter listed twice: " << int(c.letter);
+    // The interpreter compares the letter in lower case: an upper-case entry never matches.
+    EXPECT_FALSE(c.letter >= u'A' && c.letter <= u'Z') << "upper-case letter " << char(c.letter);
+  }
+  for (char16_t l : tools::CheckedCommandLetters())
+    EXPECT_TRUE(rules.insert(l).second) << "rule listed twice: " << int(l);
+  EXPECT_FALSE(table.empty());
+  EXPECT_EQ(table, rules);
 }
 
 }  // namespace
