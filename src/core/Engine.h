@@ -128,6 +128,11 @@ class Engine {
 
   // --- reset (core/Reset.cpp) ------------------------------------------------
   void Syokika();
+  // Forgets what was pending for the page being left: a page end, a clear or
+  // a restore asked for, choices waiting, a replay or redraw under way, the
+  // rest of an interrupted line. The reset and the bookmark load both begin
+  // the next page from nothing.
+  void ForgetPendingPage();
   // The engine as a new window has it, before its start: state, surfaces,
   // menus, timers, players and the closing flags, so that one engine can
   // serve story after story in one process (the fuzz harness), even after

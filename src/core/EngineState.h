@@ -3,6 +3,7 @@
 // reads and writes it directly; tables have fixed bounds and index 0 is never
 // used for data.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/Bounded.h"
@@ -20,6 +21,36 @@ inline constexpr long kMaxVars = 800;
 inline constexpr long kMaxPages = 800;
 inline constexpr long kMaxBranchLog = 100;
 inline constexpr long kMaxChoices = 10;
+// Flags 1..500 are the story's lasting state: the page-start snapshot keeps
+// them and a bookmark file holds exactly 500 flag records. Flags 501..800
+// live only while the story is read.
+inline constexpr long kPageVars = 500;
+
+// The start of a page as the reader keeps it for every page since the title:
+// where the page begins and the text style in force there. Read-back and the
+// redraw of the current page replay a page in it; a bookmark writes one page
+// record of these values for every page up to its own.
+struct PageStart {
+  int32 startLine = 0;
+  // A size never set (a page that was never reached, or a bookmark page
+  // record that names none) is unset; the surfaces then take size 0.
+  std::optional<float> fontSize;
+  Colour foreColor = 0;
+  bool strikethru = false, italic = false, bold = false, underline = false;
+  // A text that only the reset ("0") and the bookmark files touch.
+  Text note;
+  Text fontName;
+  int16 textEffect = 0;
+  Colour shadowColor = 0;
+
+  FontStyle style() const { return FontStyle{bold, italic, underline, strikethru}; }
+  void setStyle(const FontStyle& s) {
+    strikethru = s.strikethru;
+    italic = s.italic;
+    bold = s.bold;
+    underline = s.underline;
+  }
+};
 
 struct EngineState {
   // 1. Scenario and position
@@ -59,17 +90,7 @@ struct EngineState {
 
   // 4. Pages, replay and read-back
   int32 PageNo = 0;
-  Bounded<int32, kMaxPages> PageStartLine;
-  Bounded<Colour, kMaxPages> PageForeColor;
-  Bounded<float, kMaxPages> PageFontSize;
-  Bounded<Text, kMaxPages> PageFontName;
-  Bounded<bool, kMaxPages> PageStrikethru;
-  Bounded<bool, kMaxPages> PageItalic;
-  Bounded<bool, kMaxPages> PageBold;
-  Bounded<bool, kMaxPages> PageUnderline;
-  Bounded<int16, kMaxPages> PageTextEffect;
-  Bounded<Colour, kMaxPages> PageShadowColor;
-  Bounded<Text, kMaxPages> PageNote;
+  Bounded<PageStart, kMaxPages> Pages;
   int16 ReplayMode = 0;
   int16 ReplayToCurrent = 0;
   int32 ReplayPage = 0;

@@ -64,6 +64,18 @@ void Engine::Renew() {
   createSurfaces();
 }
 
+void Engine::ForgetPendingPage() {
+  st.NewPageRequest = 0;
+  st.ClearRequest = 0;
+  st.RestoreRequest = 0;
+  st.ChoiceCount = 0;
+  st.ReplayMode = 0;
+  st.ReplayToCurrent = 0;
+  st.PageRedrawRequest = 0;
+  st.ResumeLimit = 0;
+  st.ResumeColumn = 0;
+}
+
 void Engine::Syokika() {
   // 1. music and sounds
   StopMusicAndWaves();
@@ -75,15 +87,12 @@ void Engine::Syokika() {
 
   // 3.
   st.LineNo = 0;
-  st.ClearRequest = 0;
-  st.RestoreRequest = 0;
+  ForgetPendingPage();
   st.CommandTaken = 0;
-  st.ResumeLimit = 0;
   st.LastTick = 0;
   st.LoopMidiNo = 0;
   st.LoopStartPos = 0;
   st.LoopEndPos = 0;
-  st.ResumeColumn = 0;
   st.LineBuffer = u"0";
 
   // 4.
@@ -92,13 +101,9 @@ void Engine::Syokika() {
     st.WaveFiles(i).clear();
   }
   st.LetterDelay = 0;
-  st.NewPageRequest = 0;
-  st.ReplayMode = 0;
-  st.ReplayToCurrent = 0;
   st.ReplayPage = 0;
   for (long i = 1; i <= 30; ++i) st.PictureFiles(i).clear();
   st.FastText = 0;
-  st.PageRedrawRequest = 0;
 
   // 5.
   st.RestrictedMode = 1;
@@ -111,19 +116,11 @@ void Engine::Syokika() {
   for (long i = 1; i <= 10; ++i) st.TimerSlots(i) = 0;
 
   // 7.
-  for (long p = 1; p <= kMaxPages; ++p) {
-    st.PageStartLine(p) = 0;
-    st.PageFontSize(p) = 0;
-    st.PageForeColor(p) = 0;
-    st.PageStrikethru(p) = false;
-    st.PageItalic(p) = false;
-    st.PageBold(p) = false;
-    st.PageUnderline(p) = false;
-    st.PageNote(p) = u"0";
-    st.PageFontName(p) = u"0";
-    st.PageTextEffect(p) = 0;
-    st.PageShadowColor(p) = 0;
-  }
+  PageStart cleared;
+  cleared.fontSize = 0;
+  cleared.note = u"0";
+  cleared.fontName = u"0";
+  for (long p = 1; p <= kMaxPages; ++p) st.Pages(p) = cleared;
   for (long n = 1; n <= kMaxVars; ++n) {
     st.LabelLine(n) = 0;
     st.Vars(n) = 0;
@@ -160,7 +157,6 @@ void Engine::Syokika() {
     st.ChoiceText(i) = u"0";
     st.ChoiceTarget(i) = 0;
   }
-  st.ChoiceCount = 0;
   st.ChoiceLineHeight = 0;
   st.ChoiceKey = 0;
   st.MouseY = 0;

@@ -25,7 +25,7 @@ void Engine::CheckScreenMode(const char* item) {
 void Engine::PrepareModeRedraw() {
   // The next step redraws the current page up to where the reader stands.
   st.ReplayMode = 1;
-  st.PageStartLine(st.PageNo + 1) = st.LineNo;
+  st.Pages(st.PageNo + 1).startLine = st.LineNo;
   st.ReplayPage = st.PageNo;
 }
 

@@ -27,19 +27,9 @@ struct BookmarkStamp {
   int hour = 0, minute = 0, second = 0;
 };
 
-// One page record: the page-start entries of page p.
-struct BookmarkPage {
-  int32 startLine = 0;
-  // A font size never set (a page reached before the first reset without a
-  // snapshot) is written as nothing and read back as unset.
-  std::optional<float> fontSize;
-  Colour foreColor = 0;
-  bool strikethru = false, italic = false, bold = false, underline = false;
-  Text note;
-  Text fontName;
-  int16 textEffect = 0;
-  Colour shadowColor = 0;
-};
+// One page record: the reader's page start of page p. A font size never set
+// is written as nothing and read back as unset.
+using BookmarkPage = PageStart;
 
 struct BranchLogEntry {
   Text text;
@@ -67,7 +57,7 @@ struct Bookmark {
   int32 loopEndPos = 0;
   int16 pageWaveNo = 0;
   std::vector<BranchLogEntry> branchLog;
-  std::array<int32, 500> vars{};
+  std::array<int32, kPageVars> vars{};
 };
 
 // What the bookmark screen shows of a slot: its first records.

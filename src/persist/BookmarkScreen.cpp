@@ -36,7 +36,7 @@ void Engine::openBookmarkScreen(int16 mode) {
   if (st.RestrictedMode == 1 || st.PageNo == 1 || st.ReplayMode == 1) return;
   // Closing the screen redraws the page up to where the reader stands.
   st.ReplayMode = 1;
-  st.PageStartLine(st.PageNo + 1) = st.LineNo;
+  st.Pages(st.PageNo + 1).startLine = st.LineNo;
   st.ReplayPage = st.PageNo;
   st.BookmarkScreenMode = mode;
   st.SlotBase = 0;

@@ -36,7 +36,7 @@ void Engine::Save_data(const Text& ps) {
 
   // The excerpt: the page's first line that is neither empty nor a command
   // or label. A page with none up to the end of the scenario has an empty one.
-  for (long line = st.PageStartLine(st.PageNo) + 1; line <= kMaxLines; ++line) {
+  for (long line = st.Pages(st.PageNo).startLine + 1; line <= kMaxLines; ++line) {
     const Text& l = st.ScriptLines(line);
     if (!l.empty() && l[0] != u':') {
       b.excerpt = bookmarkExcerpt(l);
@@ -51,20 +51,12 @@ void Engine::Save_data(const Text& ps) {
   b.scenarioLoaded = st.ScenarioLoaded;
   b.pageNo = st.PageNo;
   for (int32 p = 1; p <= st.PageNo; ++p) {
-    BookmarkPage page;
-    page.startLine = st.PageStartLine(p);
+    BookmarkPage page = st.Pages(p);
     // Every face name the engine sets is a real name ("0" after a reset):
-    // an empty one marks a page whose values were never set.
-    if (!st.PageFontName(p).empty()) page.fontSize = st.PageFontSize(p);
-    page.foreColor = st.PageForeColor(p);
-    page.strikethru = st.PageStrikethru(p);
-    page.italic = st.PageItalic(p);
-    page.bold = st.PageBold(p);
-    page.underline = st.PageUnderline(p);
-    page.note = st.PageNote(p);
-    page.fontName = st.PageFontName(p);
-    page.textEffect = st.PageTextEffect(p);
-    page.shadowColor = st.PageShadowColor(p);
+    // an empty one marks a page whose values were never set, written
+    // without a size.
+    if (page.fontName.empty()) page.fontSize.reset();
+    else page.fontSize = page.fontSize.value_or(0.0f);
     b.pages.push_back(std::move(page));
   }
   for (long i = 1; i <= 10; ++i) b.pictureNames[static_cast<std::size_t>(i - 1)] = st.PictureNames(i);
@@ -78,7 +70,7 @@ void Engine::Save_data(const Text& ps) {
   b.loopEndPos = st.PageLoopEndPos;
   b.pageWaveNo = st.PageWaveNo;
   for (long i = 1; i <= st.PageBranchLogCount; ++i) b.branchLog.push_back({st.BranchLogText(i), st.BranchLogLine(i)});
-  for (long i = 1; i <= 500; ++i) b.vars[static_cast<std::size_t>(i - 1)] = st.PageVars(i);
+  for (long i = 1; i <= kPageVars; ++i) b.vars[static_cast<std::size_t>(i - 1)] = st.PageVars(i);
 
   writeFileAtomically(ps, formatBookmark(b));
   Picture5->setVisible(false);
@@ -126,25 +118,13 @@ void Engine::applyBookmark(const PreparedBookmark& pb) {
     int32 chapters = 0;
     MainLoad(path, kstart, kname, chapters);
   }
-  // The page is read again from its first line: an interrupted line is not
-  // continued (that would only draw an empty row first).
-  st.ResumeColumn = 0;
   st.LetterDelay = b.letterDelay;
   st.ScenarioLoaded = b.scenarioLoaded;
   st.PageNo = b.pageNo;
   for (int32 p = 1; p <= b.pageNo; ++p) {
-    const BookmarkPage& page = b.pages[static_cast<std::size_t>(p - 1)];
-    st.PageStartLine(p) = page.startLine;
-    st.PageFontSize(p) = page.fontSize.value_or(0.0f);
-    st.PageForeColor(p) = page.foreColor;
-    st.PageStrikethru(p) = page.strikethru;
-    st.PageItalic(p) = page.italic;
-    st.PageBold(p) = page.bold;
-    st.PageUnderline(p) = page.underline;
-    st.PageNote(p) = page.note;
-    st.PageFontName(p) = page.fontName;
-    st.PageTextEffect(p) = page.textEffect;
-    st.PageShadowColor(p) = page.shadowColor;
+    st.Pages(p) = b.pages[static_cast<std::size_t>(p - 1)];
+    // A page record without a size draws at size 0, as a reset page does.
+    st.Pages(p).fontSize = st.Pages(p).fontSize.value_or(0.0f);
   }
   for (long i = 1; i <= 10; ++i) {
     st.PictureNames(i) = b.pictureNames[static_cast<std::size_t>(i - 1)];
@@ -172,7 +152,7 @@ void Engine::applyBookmark(const PreparedBookmark& pb) {
     st.BranchLogLine(i) = e.line;
     st.ScriptLines(e.line) = e.text;
   }
-  for (long i = 1; i <= 500; ++i) {
+  for (long i = 1; i <= kPageVars; ++i) {
     st.PageVars(i) = b.vars[static_cast<std::size_t>(i - 1)];
     st.Vars(i) = st.PageVars(i);
   }
@@ -193,7 +173,7 @@ void Engine::applyBookmark(const PreparedBookmark& pb) {
     PlayWave(st.WaveFiles(st.WaveNo), snd::Async | snd::Loop | snd::NoStop);
   }
   st.LetterDelay = st.SavedLetterDelay;
-  st.LineNo = st.PageStartLine(st.PageNo);
+  st.LineNo = st.Pages(st.PageNo).startLine;
   ApplyPageStyle(st.PageNo);
   for (Surface* s : {Picture1.get(), Picture_pool2.get()}) {
     s->setBackColor(st.BackColor);
@@ -202,15 +182,10 @@ void Engine::applyBookmark(const PreparedBookmark& pb) {
   PensHome();
 
   // Whatever the reader was doing before a load without reset (a page end
-  // pending, choices waiting, a replay) belongs to the page left behind.
-  st.NewPageRequest = 0;
-  st.ClearRequest = 0;
-  st.RestoreRequest = 0;
-  st.ChoiceCount = 0;
-  st.ReplayMode = 0;
-  st.ReplayToCurrent = 0;
-  st.PageRedrawRequest = 0;
-  st.ResumeLimit = 0;
+  // pending, choices waiting, a replay) belongs to the page left behind; the
+  // page is read again from its first line: an interrupted line is not
+  // continued (that would only draw an empty row first).
+  ForgetPendingPage();
 
   st.Running = 1;
   st.RestrictedMode = 0;

@@ -24,15 +24,15 @@ void Engine::RestoreBackground() {
 }
 
 void Engine::ApplyPageStyle(int32 p) {
-  const FontStyle style{st.PageBold(p), st.PageItalic(p), st.PageUnderline(p), st.PageStrikethru(p)};
+  const PageStart& page = st.Pages(p);
   for (Surface* s : {Picture1.get(), Picture_pool2.get()}) {
-    s->setForeColor(st.PageForeColor(p));
-    s->setFontSize(st.PageFontSize(p));
-    s->setFontName(st.PageFontName(p));
-    s->setFontStyle(style);
+    s->setForeColor(page.foreColor);
+    s->setFontSize(page.fontSize.value_or(0.0f));
+    s->setFontName(page.fontName);
+    s->setFontStyle(page.style());
   }
-  st.TextEffect = st.PageTextEffect(p);
-  st.ShadowColor = st.PageShadowColor(p);
+  st.TextEffect = page.textEffect;
+  st.ShadowColor = page.shadowColor;
 }
 
 void Engine::EndFastForward() {
@@ -177,13 +177,13 @@ void Engine::prepareRedraw() {
   ApplyPageStyle(st.PageNo);
   st.ReplayToCurrent = 1;
   st.ReplayPage = st.PageNo + 1;
-  st.LineNo = st.PageStartLine(st.PageNo);
+  st.LineNo = st.Pages(st.PageNo).startLine;
 }
 
 void Engine::redrawAfterPictureChange(int16& tuzu) {
   // 13. A picture command changed the background under the page's text: the
   // text comes back over the new picture, up to the picture command.
-  st.PageStartLine(st.PageNo + 1) = st.LineNo;
+  st.Pages(st.PageNo + 1).startLine = st.LineNo;
   st.ReplayPage = st.PageNo;
   prepareRedraw();
   Page_back();

@@ -25,17 +25,11 @@ After Engine::Cmd_d(const Text& line) {
         menus[item].setEnabled(true);
       return After::Next;
     case u'p': {
-      const int32 p = st.PageNo;
-      st.PageForeColor(1) = st.PageForeColor(p);
-      st.PageFontSize(1) = st.PageFontSize(p);
-      st.PageFontName(1) = st.PageFontName(p);
-      st.PageTextEffect(1) = st.PageTextEffect(p);
-      st.PageShadowColor(1) = st.PageShadowColor(p);
-      st.PageStrikethru(1) = st.PageStrikethru(p);
-      st.PageItalic(1) = st.PageItalic(p);
-      st.PageBold(1) = st.PageBold(p);
-      st.PageUnderline(1) = st.PageUnderline(p);
-      st.PageStartLine(1) = st.PageStartLine(p);
+      // The current page becomes page 1: its start, all but the note that
+      // only the reset and the bookmark files touch.
+      const Text note = st.Pages(1).note;
+      st.Pages(1) = st.Pages(st.PageNo);
+      st.Pages(1).note = note;
       st.PageNo = 1;
       return After::Next;
     }

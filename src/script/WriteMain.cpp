@@ -58,7 +58,7 @@ void Engine::textLoop(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch) {
 
     // 1. Redraw of the current page: stop where the reader stands.
     if (st.ReplayToCurrent == 1) {
-      const bool stopLine = st.LineNo == st.PageStartLine(st.PageNo + 1);
+      const bool stopLine = st.LineNo == st.Pages(st.PageNo + 1).startLine;
       if (stopLine && st.PageRedrawRequest == 1) return;
       if (stopLine && st.ResumeColumn > 0) {
         // The reader stood at a stop inside this line: it comes back as it
@@ -99,7 +99,7 @@ void Engine::textLoop(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch) {
         return;
       }
       if (col == lm) {
-        if (st.LineNo < st.PageStartLine(st.ReplayPage + 1)) {
+        if (st.LineNo < st.Pages(st.ReplayPage + 1).startLine) {
           EndRow();
           return;
         }

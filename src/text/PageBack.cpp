@@ -22,12 +22,12 @@ void Engine::Page_back() {
 
   if (st.ReplayMode != 1) {
     st.ReplayMode = 1;
-    st.PageStartLine(st.PageNo + 1) = st.LineNo;
+    st.Pages(st.PageNo + 1).startLine = st.LineNo;
     st.ReplayPage = st.PageNo;
   }
   st.ReplayPage = std::max<int32>(1, st.ReplayPage - 1);
   if (!redraw && st.ReplayPage >= st.PageNo) st.ReplayPage = std::max<int32>(1, st.PageNo - 1);
-  st.LineNo = st.PageStartLine(st.ReplayPage);
+  st.LineNo = st.Pages(st.ReplayPage).startLine;
 
   if (!redraw) {
     // The read-back screen: the bare background, the control strip and the
@@ -59,7 +59,7 @@ void Engine::Page_back() {
   // from line 2 on (its start line is 1): a reader still on a text line 1
   // has nothing before him to redraw, and the replay must not run on past
   // him through the rest of the scenario.
-  const int32 readerLine = st.PageStartLine(st.PageNo + 1);
+  const int32 readerLine = st.Pages(st.PageNo + 1).startLine;
   int16 tuzu = 0, goch = 0;
   for (long n = 0; n < kMaxReplayLines; ++n) {
     if (redraw && st.LineNo >= readerLine) break;
@@ -70,7 +70,7 @@ void Engine::Page_back() {
       continue;
     }
     WriteMain(st.LineBuffer, static_cast<int32>(st.LineBuffer.size()), tuzu, 1, goch);
-    if (st.PageRedrawRequest == 1 && st.LineNo == st.PageStartLine(st.PageNo + 1)) return;
+    if (st.PageRedrawRequest == 1 && st.LineNo == st.Pages(st.PageNo + 1).startLine) return;
     if (goch == 1) {
       goch = 0;
     } else if (tuzu == 1) {
@@ -83,7 +83,7 @@ void Engine::Page_back() {
   if (st.ReplayToCurrent == 1) {
     st.ReplayToCurrent = 0;
     st.ReplayMode = 0;
-    st.LineNo = st.PageStartLine(st.PageNo + 1);
+    st.LineNo = st.Pages(st.PageNo + 1).startLine;
     if (st.NewPageRequest == 1) {
       // The reader stood at a page end: the page-end sign comes back.
       Picture_pool2->print(u"  》", true);

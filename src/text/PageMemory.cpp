@@ -6,18 +6,14 @@ namespace tova {
 
 void Engine::Page_memory() {
   if (st.ReplayMode != 0) return;
-  const int32 p = st.PageNo + 1;
-  st.PageForeColor(p) = Picture1->foreColor();
-  st.PageFontSize(p) = static_cast<float>(Picture1->fontSize());
-  st.PageFontName(p) = Picture1->fontName();
-  st.PageTextEffect(p) = st.TextEffect;
-  st.PageShadowColor(p) = st.ShadowColor;
-  const FontStyle style = Picture1->fontStyle();
-  st.PageStrikethru(p) = style.strikethru;
-  st.PageItalic(p) = style.italic;
-  st.PageBold(p) = style.bold;
-  st.PageUnderline(p) = style.underline;
-  st.PageStartLine(p) = st.LineNo;
+  PageStart& page = st.Pages(st.PageNo + 1);
+  page.foreColor = Picture1->foreColor();
+  page.fontSize = static_cast<float>(Picture1->fontSize());
+  page.fontName = Picture1->fontName();
+  page.textEffect = st.TextEffect;
+  page.shadowColor = st.ShadowColor;
+  page.setStyle(Picture1->fontStyle());
+  page.startLine = st.LineNo;
 
   st.PageBranchLogCount = st.BranchLogCount;
   st.PageWaveNo = st.WaveNo;
@@ -25,7 +21,7 @@ void Engine::Page_memory() {
   st.PageLoopMidiNo = st.LoopMidiNo;
   st.PageLoopStartPos = st.LoopStartPos;
   st.PageLoopEndPos = st.LoopEndPos;
-  for (long i = 1; i <= 500; ++i) st.PageVars(i) = st.Vars(i);
+  for (long i = 1; i <= kPageVars; ++i) st.PageVars(i) = st.Vars(i);
   imag(11).setPicture(Picture_pool->currentImage());
 }
 

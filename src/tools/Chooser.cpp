@@ -57,7 +57,7 @@ void Engine::dosuru_Click() {
   Bounded<Text, 30> kname;
   int32 chapters = 0;
   MainLoad(path, kstart, kname, chapters);
-  st.PageStartLine(1) = 1;
+  st.Pages(1).startLine = 1;
   if (st.LineNo > 0 || chapters == 0) {
     if (st.LineNo <= 0) st.LineNo = 0;
     Picture1->clear();
@@ -83,7 +83,7 @@ void Engine::ChapterPrompt(const Bounded<int32, 30>& Kstart, const Bounded<Text,
     for (int32 i = 0; i <= count; ++i) {
       if (pf.keyboard.isDown(vk::Digit0 + i) || pf.keyboard.isDown(vk::Numpad0 + i)) {
         st.LineNo = i == 0 ? 0 : Kstart(i);
-        st.PageStartLine(1) = st.LineNo;
+        st.Pages(1).startLine = st.LineNo;
       }
     }
     // Shift+Esc ends the program here as everywhere; the wait sleeps between

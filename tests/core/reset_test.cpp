@@ -37,14 +37,14 @@ TEST_F(Reset, ClearsTheTablesForEveryIndexAndKeepsTheScenarioAndReadMarks) {
     st().Vars(i) = static_cast<int32>(i);
     st().PageVars(i) = 7;
     st().LabelLine(i) = 9;
-    st().PageStartLine(i) = 11;
-    st().PageForeColor(i) = 0x123456;
-    st().PageFontSize(i) = 14;
-    st().PageFontName(i) = u"ＭＳ ゴシック";
-    st().PageStrikethru(i) = st().PageItalic(i) = st().PageBold(i) = st().PageUnderline(i) = true;
-    st().PageTextEffect(i) = 2;
-    st().PageShadowColor(i) = 0x404040;
-    st().PageNote(i) = u"note";
+    st().Pages(i).startLine = 11;
+    st().Pages(i).foreColor = 0x123456;
+    st().Pages(i).fontSize = 14;
+    st().Pages(i).fontName = u"ＭＳ ゴシック";
+    st().Pages(i).strikethru = st().Pages(i).italic = st().Pages(i).bold = st().Pages(i).underline = true;
+    st().Pages(i).textEffect = 2;
+    st().Pages(i).shadowColor = 0x404040;
+    st().Pages(i).note = u"note";
   }
   for (long i = 1; i <= 25000; i += 997) {
     st().ScriptLines(i) = u"line " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
@@ -71,14 +71,14 @@ TEST_F(Reset, ClearsTheTablesForEveryIndexAndKeepsTheScenarioAndReadMarks) {
     ASSERT_EQ(st().Vars(i), 0);
     ASSERT_EQ(st().PageVars(i), 0);
     ASSERT_EQ(st().LabelLine(i), 0);
-    ASSERT_EQ(st().PageStartLine(i), 0);
-    ASSERT_EQ(st().PageForeColor(i), 0);
-    ASSERT_EQ(st().PageFontSize(i), 0);
-    ASSERT_EQ(st().PageFontName(i), u"0");
-    ASSERT_FALSE(st().PageStrikethru(i) || st().PageItalic(i) || st().PageBold(i) || st().PageUnderline(i));
-    ASSERT_EQ(st().PageTextEffect(i), 0);
-    ASSERT_EQ(st().PageShadowColor(i), 0);
-    ASSERT_EQ(st().PageNote(i), u"0");
+    ASSERT_EQ(st().Pages(i).startLine, 0);
+    ASSERT_EQ(st().Pages(i).foreColor, 0);
+    ASSERT_EQ(st().Pages(i).fontSize, 0);
+    ASSERT_EQ(st().Pages(i).fontName, u"0");
+    ASSERT_FALSE(st().Pages(i).strikethru || st().Pages(i).italic || st().Pages(i).bold || st().Pages(i).underline);
+    ASSERT_EQ(st().Pages(i).textEffect, 0);
+    ASSERT_EQ(st().Pages(i).shadowColor, 0);
+    ASSERT_EQ(st().Pages(i).note, u"0");
   }
   for (long i = 1; i <= 25000; i += 997) {
     SCOPED_TRACE(i);
@@ -226,7 +226,7 @@ TEST(StateBounds, AnIndexBeyondABoundIsError9) {
   EXPECT_EQ(number([&] { (void)st.LabelLine(-1); }), err::Subscript);
   EXPECT_EQ(number([&] { (void)st.ScriptLines(25000); }), 0);
   EXPECT_EQ(number([&] { (void)st.ScriptLines(25001); }), err::Subscript);
-  EXPECT_EQ(number([&] { (void)st.PageStartLine(801); }), err::Subscript);
+  EXPECT_EQ(number([&] { (void)st.Pages(801).startLine; }), err::Subscript);
   EXPECT_EQ(number([&] { (void)st.ChoiceText(11); }), err::Subscript);
   EXPECT_EQ(number([&] { (void)st.MidiFiles(51); }), err::Subscript);
   EXPECT_EQ(number([&] { (void)st.PictureNames(11); }), err::Subscript);

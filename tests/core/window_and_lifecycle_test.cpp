@@ -215,13 +215,13 @@ TEST_F(Lifecycle, ScenarioStartSetsUpPageOne) {
   EXPECT_EQ(st().ScenarioLoaded, 1);
   EXPECT_EQ(st().Running, 1);
   EXPECT_EQ(st().ScenarioPath, currentDirectory() + u"\\tova_data\\tovalune.dat");
-  EXPECT_EQ(st().PageStartLine(1), 1);
-  EXPECT_EQ(st().PageForeColor(1), kWhite);
-  EXPECT_EQ(st().PageFontSize(1), 12);
-  EXPECT_EQ(st().PageFontName(1), u"ＭＳ 明朝");
-  EXPECT_EQ(st().PageTextEffect(1), 0);
-  EXPECT_EQ(st().PageShadowColor(1), 0);
-  EXPECT_FALSE(st().PageBold(1) || st().PageItalic(1) || st().PageUnderline(1) || st().PageStrikethru(1));
+  EXPECT_EQ(st().Pages(1).startLine, 1);
+  EXPECT_EQ(st().Pages(1).foreColor, kWhite);
+  EXPECT_EQ(st().Pages(1).fontSize, 12);
+  EXPECT_EQ(st().Pages(1).fontName, u"ＭＳ 明朝");
+  EXPECT_EQ(st().Pages(1).textEffect, 0);
+  EXPECT_EQ(st().Pages(1).shadowColor, 0);
+  EXPECT_FALSE(st().Pages(1).bold || st().Pages(1).italic || st().Pages(1).underline || st().Pages(1).strikethru);
   EXPECT_EQ(st().SavedLetterDelay, 25);
   EXPECT_EQ(st().LetterDelay, 25);
   EXPECT_EQ(st().ShadowColor, 0);
@@ -241,10 +241,10 @@ TEST_F(Lifecycle, PageOneTakesTheStylesOfTheScreenFont) {
   reader->run([this] { engine().Form_Load(); });
   engine().Picture1->setFontStyle(FontStyle{true, false, true, false});
   engine().dispatch(EventKind::Timer, [this] { engine().Timer2_Timer(); });
-  EXPECT_TRUE(st().PageBold(1));
-  EXPECT_FALSE(st().PageItalic(1));
-  EXPECT_TRUE(st().PageUnderline(1));
-  EXPECT_FALSE(st().PageStrikethru(1));
+  EXPECT_TRUE(st().Pages(1).bold);
+  EXPECT_FALSE(st().Pages(1).italic);
+  EXPECT_TRUE(st().Pages(1).underline);
+  EXPECT_FALSE(st().Pages(1).strikethru);
 }
 
 TEST_F(Lifecycle, AnsweringNoToTheTitleQuestionChangesNothing) {
@@ -265,7 +265,7 @@ TEST_F(Lifecycle, AnsweringNoToTheTitleQuestionChangesNothing) {
   EXPECT_EQ(st().PageNo, before.PageNo);
   EXPECT_EQ(st().LetterDelay, before.LetterDelay);
   EXPECT_EQ(st().LabelLine(492), before.LabelLine(492));
-  EXPECT_EQ(st().PageStartLine(1), before.PageStartLine(1));
+  EXPECT_EQ(st().Pages(1).startLine, before.Pages(1).startLine);
   EXPECT_FALSE(readMarksSaved());
 }
 

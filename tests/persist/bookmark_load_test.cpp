@@ -29,7 +29,7 @@ class BookmarkLoad : public ::testing::Test {
 
 TEST_F(BookmarkLoad, SaveThenLoadRestoresThePageStart) {
   f.readToPage(3);
-  const int32 startLine = f.st().PageStartLine(3);
+  const int32 startLine = f.st().Pages(3).startLine;
   const Text branchLine = f.st().ScriptLines(f.st().BranchLogLine(1));
   ASSERT_EQ(branchLine, u":g2");
   f.saveTo(2);
@@ -52,7 +52,7 @@ TEST_F(BookmarkLoad, SaveThenLoadRestoresThePageStart) {
     long got, want;
   } fields[] = {
       {"PageNo", st.PageNo, 3},
-      {"PageStartLine(3)", st.PageStartLine(3), startLine},
+      {"Pages(3).startLine", st.Pages(3).startLine, startLine},
       {"Vars(25)", st.Vars(25), 1},
       {"Vars(3)", st.Vars(3), 0},
       {"Vars(1) from ch.dat", st.Vars(1), 1},

@@ -39,7 +39,7 @@ TEST_F(Step, StopsAtSentencesAndHoldsAtAPageEnd) {
   reader->click();
   EXPECT_EQ(reader->drawn(), u"五行目。\n");
   EXPECT_EQ(st().PageNo, 2);
-  EXPECT_EQ(st().PageStartLine(2), 4);
+  EXPECT_EQ(st().Pages(2).startLine, 4);
   EXPECT_DOUBLE_EQ(eng().Picture_pool2->currentY(), 8 + 12);
 }
 
@@ -242,7 +242,7 @@ TEST_F(Step, PageBreakCommandTurnsThePageWithoutAStop) {
   // The line right after the page break is drawn at the page origin.
   EXPECT_EQ(reader->drawn(), u"二\n新しい頁。\n");
   EXPECT_EQ(st().PageNo, 2);
-  EXPECT_EQ(st().PageStartLine(2), 3);
+  EXPECT_EQ(st().Pages(2).startLine, 3);
   EXPECT_DOUBLE_EQ(eng().Picture_pool2->currentY(), 8 + 12);
 }
 

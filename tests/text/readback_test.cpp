@@ -267,7 +267,7 @@ TEST_F(FastForward, PageHistoryCut) {
   reader->click();
   reader->click();
   ASSERT_EQ(st().PageNo, 1);
-  EXPECT_EQ(st().PageStartLine(1), 3);
+  EXPECT_EQ(st().Pages(1).startLine, 3);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(Chooser, ChapterPromptStartsAfterTheChosenChapter) {
   AuthorReader a;
   a.choose({vk::Numpad0 + 2});
   EXPECT_EQ(a.r->st().ScenarioLoaded, 1);
-  EXPECT_EQ(a.r->st().PageStartLine(1), 1);
+  EXPECT_EQ(a.r->st().Pages(1).startLine, 1);
   EXPECT_EQ(a.r->drawn(), u"に。\n");
 }
 
