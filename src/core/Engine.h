@@ -1,7 +1,8 @@
 #pragma once
 // The reader's engine: the state record, the surfaces, the menus and the timers
-// of the main window, and the procedures over them. Procedures are members
-// grouped by subsystem, each family in its own source file.
+// of the main window, and the procedures over them. The procedures are
+// members grouped below by the file that defines them; each heading names
+// that file, so a declaration leads straight to its code.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -43,9 +44,12 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  Platform& pf;
-  EngineState st;
-  MenuModel menus;
+  // --- what the engine owns -------------------------------------------------
+  Platform& pf;     // the machine, through the seam (seam/Services.h)
+  EngineState st;   // the one state record (core/EngineState.h)
+  MenuModel menus;  // the menu bar and the popup, mirrored by the window (core/Menus.h)
+  // The 100 ms timer (fast-forward, music loop, Shift+Esc, auto mode) and the
+  // one-shot 10 ms start of the scenario (core/Timers.h).
   TimerModel Timer1{100, true};
   TimerModel Timer2{10, true};
   // The one MIDI player: made at the window start, released at the end (and
@@ -65,15 +69,19 @@ class Engine {
   std::unique_ptr<Surface> Picture_pool2;  // text layer: background plus the page's text
   std::unique_ptr<Surface> Picture5;       // the bookmark screen
   std::unique_ptr<Surface> Picture_DIB;    // work surface for pixel effects
-  std::unique_ptr<Surface> Pattern2_pic;
-  std::unique_ptr<Surface> Pattern2_pic2;
+  std::unique_ptr<Surface> Pattern2_pic;   // ragged-edge mask of the wipes (Draw_8, Draw_9)
+  std::unique_ptr<Surface> Pattern2_pic2;  // the other edge's mask (Draw_10, Draw_11)
+  // Picture slots 1..10 of the picture commands; slot 11 holds the
+  // background of the current page's start (the bookmark's page image).
   Surface& imag(long i) { return *imag_(i); }
+  // The dither patterns 1..9 of the dissolves, from 87.5 % white down to
+  // 8.3 %; 6 is also the band over a choice, 9 is not used.
   Surface& Pattern1_pic(long i) { return *pattern1_(i); }
+
+  // --- the engine object and the event dispatch (core/Engine.cpp) ------------
   // The read-back control strip, made when read-back first needs it.
   const PicturePtr& Image1();
   std::vector<Surface*> childSurfaces();  // the surfaces placed in the window
-
-  // --- event dispatch -----------------------------------------------------
   // Every handler runs through here. While one runs (a step, a wait, a
   // transition), the player's input is queued and delivered in order when it
   // returns; timer ticks that fall inside are dropped.
@@ -110,23 +118,33 @@ class Engine {
   // as a scenario loop (error 18 at the line where it is caught).
   long loopLineLimit = 2'000'000;
 
-  // --- lifecycle (core/Lifecycle.cpp) --------------------------------------
+  // --- start, return to the title, closing (core/Lifecycle.cpp) --------------
+  // The window's load: the MIDI player and volumes, the text face, the
+  // window's size and place, the surfaces' scales, full screen at once on a
+  // 640-pixel desktop; Timer2 then starts the scenario.
   void Form_Load();
+  // The text face of the story ("ＭＳ 明朝" or its stand-in) and the check
+  // that one is installed.
   void DefaultFontCheck();
   void Timer2_Timer();
+  // The scenario start ("auto start"): load the scenario, page 1, the first step.
   void Au_st2();
-  void BackTitle_Click();
-  void Exit1_Click();
-  void Version_Click();
+  void BackTitle_Click();  // "タイトルに戻る"
+  void Exit1_Click();      // the quit item, after its question
+  void Version_Click();    // the about box
   void Form_QueryUnload();
   void Form_Unload();
   // The window's close box, or any other close from outside.
   void Form_Close();
+  // The one way to end the program with its closing handlers (read marks
+  // saved, music released, desktop restored); never returns.
   [[noreturn]] void EndProgram(int exitCode = 0);
   // End at once without the closing handlers (nothing saved, nothing restored).
   [[noreturn]] void AbortProgram(int exitCode);
 
   // --- reset (core/Reset.cpp) ------------------------------------------------
+  // The reset of the whole state before a return to the title or a load
+  // ("shokika", initialisation).
   void Syokika();
   // Forgets what was pending for the page being left: a page end, a clear or
   // a restore asked for, choices waiting, a replay or redraw under way, the
@@ -140,8 +158,12 @@ class Engine {
   void Renew();
 
   // --- scenario loader (core/Loader.cpp) --------------------------------------
-  // ps: full path in, directory (ending with "\") out.
+  // Reads the scenario at ps (full path in; its folder, ending with "\", out):
+  // the header's file lists, the body into ScriptLines, the labels, and the
+  // chapters: ii chapters, their start lines Kstart(1..ii) and names Kname.
   void MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& Kname, int32& ii);
+  // Lines of the scenario before its body (set by the loader).
+  int32 HeaderLines = 0;
 
   // --- run-time error report (core/ErrorReport.cpp) ------------------------------
   // The report of the step, the interpreter and the renderer; ends the program.
@@ -161,62 +183,88 @@ class Engine {
   void NoteMissingFile(const Text& enginePath);
   // Any other slip the reader goes past: one standard-error line with the place.
   void AuthorWarning(const std::string& message);
-  // Lines of the scenario before its body (set by the loader).
-  int32 HeaderLines = 0;
   // The standard-error line of the last error report (tools read it).
   std::string LastErrorLine;
 
-  // --- glyph renderer (text/LetterWrite.cpp) ---------------------------------------
-  // Draws a run of text at the pens with the optional drop shadow. Modes:
-  // 0 screen and text layer; 1 the same, then the row ends; 2 screen only with
-  // shadow; 3 screen only with shadow, then the row ends on both surfaces.
-  void Letter_write(const Text& Letter, float Letter_ch);
-  // Told of every run the renderer draws, and of every row end as "\n" with
-  // mode -1 (tests and tools watch the text).
-  std::function<void(const Text& letter, int mode)> onLetter;
-  // A line break on both text surfaces, pens back to TextLeft.
-  void EndRow();
+  // --- the step (script/Step.cpp) ----------------------------------------------
+  // One step: runs scenario lines until the reader must act, shows the page.
+  void Main_1();
+  // Told of every line the step is about to run (LineNo, LineBuffer set):
+  // the story explorer watches the story here.
+  std::function<void()> onLineStart;
+  // The three phrases of the step: show the page (the text layer onto the
+  // screen), put the pens home, restore the bare background.
+  void ShowPage();
+  void PensHome();
+  void RestoreBackground();
+  // Fonts, colours and shadow of both text surfaces from page p's start.
+  void ApplyPageStyle(int32 p);
+  // Ends a running fast-forward and sets the speeds back from the menu marks.
+  void EndFastForward();
+  // Appends the line LineNo, as it now reads, to the branch log.
+  void appendBranchLog();
 
-  // --- the line interpreter (script/) ---------------------------------------------
-  // Interprets columns ii..lm of a line; see script/WriteMain.cpp.
+  // --- the reading speeds and the 100 ms timer (script/Speeds.cpp) -------------
+  void NomalSpeed_Click();  // 通常 (the spelling is inherited)
+  void HighSpeed_Click();   // 高速
+  void NoWait_Click();      // ノーウェイト
+  // The 100 ms tick: Shift+Esc, the fast-forward's next step, the music
+  // loop, the auto mode.
+  void Timer1_Timer();
+
+  // --- the line interpreter (script/WriteMain.cpp) ---------------------------------
+  // Interprets columns ii..lm of a line. A command line goes to its handler
+  // through the command table (script/CommandTable.cpp); a text line is drawn
+  // letter by letter. Outcome flags, set to 1 or left alone: goch = 1 the text
+  // flows on into the next line; tuzu = 1 go on with the next line at once;
+  // neither: the reader must act.
   void WriteMain(Text& LineOfText, int32 lm, int16& tuzu, int32 ii, int16& goch);
 
-  // Command families, one file each under script/ (picture ones under
-  // picture/). Each gets the whole command line; arguments start at the
-  // fixed column of its form. The dispatch has set CommandTaken already; a
-  // handler sets tuzu = 1 where the line after it follows at once, and checks
-  // ReplayMode itself where it is skipped during a replay.
-  After Cmd_PageBreak(const Text& line);    // ":@"
-  After Cmd_x(const Text& line);            // pen x, centring
-  After Cmd_y(const Text& line);            // pen y
-  After Cmd_d(const Text& line);            // engine commands
-  After Cmd_k(const Text& line);            // chapter marker
-  After Cmd_p(const Text& line);            // pictures
-  After Cmd_c(const Text& line);            // text colour
-  After Cmd_b(const Text& line);            // background colour
-  After Cmd_o(const Text& line);            // screen text effects
-  void Scatter(const Text& line);                            // ":om"
-  void Slide(const Text& line);                              // ":os"
-  void ColourFade(const Text& line);                         // ":og"
-  void Shake(const Text& line);                              // ":ot"
-  void Freeze(const Text& line);                             // ":oc"
-  After Cmd_s(const Text& line);            // text styles
-  After Cmd_f(const Text& line);            // font size
-  After Cmd_j(const Text& line);            // font face
-  After Cmd_w(const Text& line);            // waits, stopwatches
-  After Cmd_t(const Text& line);            // letter delay
-  After Cmd_m(const Text& line);            // MIDI music
-  After Cmd_r(const Text& line);            // remark
-  After Cmd_v(const Text& line);            // wave sounds
-  After Cmd_g(const Text& line);            // jumps, labels
-  After Cmd_h(const Text& line);            // key jumps, choices
-  After Cmd_a(const Text& line);            // flags
-  After Cmd_e(const Text& line);            // end
-  After Cmd_hf(const Text& line);           // the choice list
-  // The brush-face check of ":dj": which face stands in for "ＤＦ行書体".
+  // --- command handlers, one family to a file ------------------------------------
+  // Each gets the whole command line (operands start at the fixed column of
+  // its form) and answers what follows it. The interpreter has set
+  // CommandTaken already; a handler checks ReplayMode itself where it is
+  // skipped during a replay. The letters: script/CommandTable.cpp.
+  // script/PenCommands.cpp
+  After Cmd_PageBreak(const Text& line);  // ":@"
+  After Cmd_x(const Text& line);          // pen x, centring
+  After Cmd_y(const Text& line);          // pen y
+  // script/SystemCommands.cpp
+  After Cmd_d(const Text& line);  // engine commands ":d…"
+  After Cmd_k(const Text& line);  // chapter marker
+  // The brush-face check of ":dj": which face stands in for "ＤＦ行書体". The
+  // inherited name says "error check"; what it does is find a face.
   void Errcheck();
-  // The ":dg" form belongs with the pictures (text offset calibration).
-  After Cmd_dg(const Text& line);  
+  // picture/PictureCommands.cpp
+  After Cmd_p(const Text& line);   // pictures
+  After Cmd_b(const Text& line);   // background colour
+  After Cmd_dg(const Text& line);  // ":dg", the text offset calibration (reached through Cmd_d)
+  // script/StyleCommands.cpp
+  After Cmd_s(const Text& line);  // text styles and shadow
+  After Cmd_c(const Text& line);  // text colour
+  // script/EffectCommands.cpp
+  After Cmd_o(const Text& line);     // screen text effects
+  void Scatter(const Text& line);    // ":om"
+  void Slide(const Text& line);      // ":os"
+  void ColourFade(const Text& line); // ":og"
+  void Shake(const Text& line);      // ":ot"
+  void Freeze(const Text& line);     // ":oc"
+  // script/TimingCommands.cpp
+  After Cmd_f(const Text& line);  // font size
+  After Cmd_j(const Text& line);  // font face
+  After Cmd_w(const Text& line);  // waits, stopwatches
+  After Cmd_t(const Text& line);  // letter delay
+  After Cmd_r(const Text& line);  // remark, and the comment lines ": ", ":　"
+  // script/SoundCommands.cpp
+  After Cmd_m(const Text& line);  // MIDI music
+  After Cmd_v(const Text& line);  // wave sounds
+  // script/JumpCommands.cpp
+  After Cmd_g(const Text& line);  // jumps, labels
+  After Cmd_h(const Text& line);  // key jumps; ":hf" goes to Cmd_hf
+  After Cmd_a(const Text& line);  // flags
+  After Cmd_e(const Text& line);  // the scenario's end
+  // text/Choices.cpp
+  After Cmd_hf(const Text& line);  // the choice list
 
   // --- transitions (picture/Transitions.cpp) ---------------------------------------
   // Bring the new background in Picture_pool onto Picture1, which keeps drawing
@@ -235,46 +283,41 @@ class Engine {
   void Draw_10();
   void Draw_11();
 
-  // --- the step (script/Step.cpp) and the reading speeds -------------------------
-  void Main_1();
-  // Told of every line the step is about to run (LineNo, LineBuffer set):
-  // the story explorer watches the story here.
-  std::function<void()> onLineStart;
-  void Timer1_Timer();
-  // The three phrases of the step: show the page (the text layer onto the
-  // screen), put the pens home, restore the bare background.
-  void ShowPage();
-  void PensHome();
-  void RestoreBackground();
-  // Fonts, colours and shadow of both text surfaces from page p's start entries.
-  void ApplyPageStyle(int32 p);
-  // Ends a running fast-forward and sets the speeds back from the menu marks.
-  void EndFastForward();
+  // --- glyph renderer (text/LetterWrite.cpp) ---------------------------------------
+  // Draws a run of text at the pens with the optional drop shadow. Modes:
+  // 0 screen and text layer; 1 the same, then the row ends; 2 screen only with
+  // shadow; 3 screen only with shadow, then the row ends on both surfaces.
+  void Letter_write(const Text& Letter, float Letter_ch);
+  // Told of every run the renderer draws, and of every row end as "\n" with
+  // mode -1 (tests and tools watch the text).
+  std::function<void(const Text& letter, int mode)> onLetter;
+  // A line break on both text surfaces, pens back to TextLeft.
+  void EndRow();
 
-  // --- page snapshots and read-back (text/) ---------------------------------------
+  // --- page snapshot (text/PageMemory.cpp) and read-back (text/PageBack.cpp) ------
+  // At a page change: the new page's start (Pages) and what a bookmark of it needs.
   void Page_memory();
+  // Replays a page from its start: read-back of an earlier page, or the
+  // redraw of the current one up to where the reader stands (ReplayToCurrent).
   void Page_back();
 
+  // --- choices (text/Choices.cpp) -------------------------------------------------
+  // The mouse over the screen: the band under it follows it over the choices.
+  void Picture1_MouseMove(int button, int shift, float x, float y);
+
   // --- input on the text screen (text/Input.cpp) -------------------------------------
+  // Input on the surfaces: button 1 left, 2 right; shift bit 1 Shift; x, y in
+  // the surface's scale.
+  void Picture1_MouseDown(int button, int shift, float x, float y);
+  void Picture1_KeyDown(int keyCode, int shift);
+  // The mouse wheel over the screen: steps > 0 away from the reader (up).
+  void Picture1_Wheel(int steps);
+  void ReadBack_Click();  // the popup's read-back item
+  // The menu item "文字を消す": hides the text (and shows it again). The
+  // inherited name says "delete the font"; nothing is deleted.
+  void DeleteFont_Click();
   void DeleteFont_main();
   void ShowTextAgain();
-
-  // --- read marks and fast-forward (persist/) ------------------------------------------
-  void Load_Readcheck();
-  void Save_Readcheck();
-  void SkipRead_Main();
-  // The save at a page end, at most once every kMarksSaveEveryMs (and only
-  // when marks changed), so a crash loses at most the last seconds of reading.
-  void SaveMarksAtPageEnd();
-  static constexpr std::uint32_t kMarksSaveEveryMs = 5000;
-  // The box that says the read marks could not be saved, with the file and why.
-  void TellMarksNotSaved(const RuntimeError& e);
-
-  // The fast skip while Ctrl is held (persist/CtrlSkip.cpp): read text goes
-  // by as the fast-forward skips it, without its 100 ms pace; the screen is
-  // shown at most once per display frame.
-  void CtrlSkip();
-  bool ctrlSkipping() const { return ctrlSkip_; }
 
   // --- the auto mode (text/AutoRead.cpp) -------------------------------------------------
   // Reads on by itself after each stop, after a pause that grows with the
@@ -292,7 +335,26 @@ class Engine {
   // of the text of each step (a sentence) when the step stops.
   TextOut* textOut = nullptr;
 
-  // --- bookmarks and endings (persist/) -------------------------------------------------
+  // --- read marks and the fast-forward (persist/ReadMarks.cpp) ----------------------
+  void Load_Readcheck();  // reads Rech.dat into ReadMarks
+  void Save_Readcheck();  // writes ReadMarks to Rech.dat
+  // The fast-forward over read lines: the menu item and the step it starts.
+  void SkipRead_Click();
+  void SkipRead_Main();
+  // The save at a page end, at most once every kMarksSaveEveryMs (and only
+  // when marks changed), so a crash loses at most the last seconds of reading.
+  void SaveMarksAtPageEnd();
+  static constexpr std::uint32_t kMarksSaveEveryMs = 5000;
+  // The box that says the read marks could not be saved, with the file and why.
+  void TellMarksNotSaved(const RuntimeError& e);
+
+  // --- the Ctrl skip (persist/CtrlSkip.cpp) -----------------------------------------
+  // While Ctrl is held, read text goes by as the fast-forward skips it,
+  // without its 100 ms pace; the screen is shown at most once per display frame.
+  void CtrlSkip();
+  bool ctrlSkipping() const { return ctrlSkip_; }
+
+  // --- bookmark files (persist/Bookmarks.cpp) -------------------------------------
   // The bookmark files of a slot: ps is the ".dat" path, the page image is
   // beside it with ".bmp".
   void Save_data(const Text& ps);
@@ -303,27 +365,86 @@ class Engine {
   std::unique_ptr<PreparedBookmark> prepareBookmark(const Text& ps, int32 slot);
   // The load proper, from a prepared bookmark: ends in the step.
   void applyBookmark(const PreparedBookmark& b);
-  // The bookmark screen: drawn with the slots of SlotBase; the menu items
-  // open it in mode 1 (save) or 2 (load).
-  void Savefile_open();
+
+  // --- the bookmark screen (persist/BookmarkScreen.cpp) -------------------------------
+  // The menu items "しおりをはさむ" and "しおりから読む": the screen in mode
+  // 1 (save) or 2 (load), drawn with the slots from SlotBase + 1.
+  void save_Click();
+  void load_Click();
   void openBookmarkScreen(int16 mode);
+  void Savefile_open();
   void Picture5_MouseMove(int button, int shift, float x, float y);
-  // The endings record: read into Vars(1..19); record ending `digit` of
-  // `group`; the endings line of ":dw".
+  void Picture5_MouseDown(int button, int shift, float x, float y);
+  void Picture5_KeyDown(int keyCode, int shift);
+
+  // --- the endings record (persist/Endings.cpp) ---------------------------------------
+  // Reads ch.dat into Vars(1..19) ("ending check 1").
   void Endcheck1();
+  // Records ending `digit` of `group` (":dc2").
   void RecordEnding(int32 group, int32 digit);
+  // The endings line of ":dw".
   void EndingsLine();
 
-  // --- author tools (tools/Chooser.cpp, tools/CheckWindow.cpp) -----------------
+  // --- music and sounds (sound/Music.cpp) ---------------------------------------
+  // The MIDI player, made again if the end command released it.
+  clsMIDI& MidiPlayer();
+  void ReleaseMidi();
+  // The reset's first step: the piece stops (the player stays), sounds stop.
+  void StopMusicAndWaves();
+  // Plays a wave file named as the scenario names files (stops on an empty name).
+  void PlayWave(const Text& file, unsigned flags);
+  void StopWaves();
+  // The MIDI position in ms while a piece plays, else -1 (the page snapshot).
+  int32 MidiPositionIfPlaying();
+  // The 100 ms timer's check of a looping piece: back to its loop start.
+  void MusicLoopCheck();
+
+  // --- the player's volumes (sound/Volumes.cpp) ------------------------------------
+  // The 設定 menu's volumes, kept in the settings file: the marks and the
+  // devices follow the settings.
+  void ApplyVolumes();
+  void Volume_Click(bool music, int percent);
+  void Mute_Click(bool music);
+
+  // --- screen modes (display/DisplayModes.cpp) ------------------------------------------
+  // The menu items of 全画面化: the normal window ("NomalGamen", inherited
+  // spelling) and full screen over a virtual 640, 800 or 1024 screen.
+  void NomalGamen_Click();
+  void Zengamen640480_Click();
+  void Zengamen800600_Click();
+  void Zengamen1024768_Click();
+  // The window's surfaces placed for full screen.
+  void FullScreenLayout();
+  // The start on a desktop 640 pixels wide: full screen at once.
+  void StartOn640Desktop();
+  // Mouse over the window background, in twips: in full screen the menu bar
+  // comes back at the top edge.
+  void Form_MouseMove(int button, int shift, float x, float y);
+  // The desktop as it was, in the two halves the closing and the return to
+  // the normal window run.
+  void RestoreDesktopFirstHalf();
+  void RestoreDesktopSecondHalf();
+  c_SetDisp& DispObject();
+
+  // --- window helpers (display/WindowHelpers.cpp) -------------------------------------
+  void TitleBar_toggle();
+  // Shows or hides the desktop's task bar (full screen hides it).
+  void TaskBar_show(bool shown);
+
+  // --- author mode and the scenario chooser (tools/Chooser.cpp) -----------------
   // Author mode shows the "ファイル" menu and the "check" button, which a
   // player never sees; a start without a scenario then leaves the window
   // empty for the chooser instead of ending in the error report.
   bool AuthorMode = false;
   void EnterAuthorMode();
+  // The "ファイル" menu ("dosuru", what to do): choose a scenario file.
+  void dosuru_Click();
   // The chapter prompt of the chooser: lists the chapters and waits for a
   // held digit key from 0 to the count; LineNo becomes the chosen start.
   void ChapterPrompt(const Bounded<int32, 30>& Kstart, const Bounded<Text, 30>& Kname, int32 count);
-  // The check window "チェック": shown or hidden (the window mirrors it), its
+
+  // --- the check window (tools/CheckWindow.cpp) -----------------------------------
+  // The window "チェック": shown or hidden (the window mirrors it), its
   // output surface, and its buttons "閉じる" and "1-100" .. "201-300".
   struct WindowModel {
     bool visible = false;
@@ -335,140 +456,99 @@ class Engine {
   };
   WindowModel Form2;
   std::unique_ptr<Surface> Picture21;
-  void Command1_Click();
+  void Command4_Click();  // the "check" button on the main window
+  void Command1_Click();  // "閉じる"
   void Command2_Click(int Index);
   // What a page button prints: ten rows of ten variables, an empty row, and
   // the picture names in three rows.
   std::vector<Text> CheckPageRows(int Index);
 
-  // --- entry points built by later parts of the reader ----------------------
-  void save_Click();
-  void load_Click();
-  void SkipRead_Click();
-  void DeleteFont_Click();
-  void NomalSpeed_Click();
-  void HighSpeed_Click();
-  void NoWait_Click();
-  void NomalGamen_Click();
-  void Zengamen640480_Click();
-  void Zengamen800600_Click();
-  void Zengamen1024768_Click();
-  void dosuru_Click();
-  void ReadBack_Click();
-  void Command4_Click();
-  // Input on the surfaces: button 1 left, 2 right; shift bit 1 Shift; x, y in
-  // the surface's scale.
-  void Picture1_MouseDown(int button, int shift, float x, float y);
-  void Picture1_MouseMove(int button, int shift, float x, float y);
-  void Picture1_KeyDown(int keyCode, int shift);
-  // The mouse wheel over the screen: steps > 0 away from the reader (up).
-  void Picture1_Wheel(int steps);
-  void Picture5_MouseDown(int button, int shift, float x, float y);
-  void Picture5_KeyDown(int keyCode, int shift);
-  // Mouse over the window background, in twips.
-  void Form_MouseMove(int button, int shift, float x, float y);
-  void ReleaseMidi();
-  // The MIDI player, made again if the end command released it.
-  clsMIDI& MidiPlayer();
-  // The reset's first step: the piece stops (the player stays), sounds stop.
-  void StopMusicAndWaves();
-  // Plays a wave file named as the scenario names files (stops on an empty name).
-  void PlayWave(const Text& file, unsigned flags);
-  // The MIDI position in ms while a piece plays, else -1 (the page snapshot).
-  int32 MidiPositionIfPlaying();
-  // The 100 ms timer's check of a looping piece: back to its loop start.
-  void MusicLoopCheck();
-  void StopWaves();
-  // The player's volumes (設定 menu), kept in the settings file: the marks
-  // and the devices follow the settings.
-  void ApplyVolumes();
-  void Volume_Click(bool music, int percent);
-  void Mute_Click(bool music);
-
-  // --- screen modes (display/) ------------------------------------------------------
-  void FullScreenLayout();
-  // The start on a desktop 640 pixels wide: full screen at once.
-  void StartOn640Desktop();
-  void TitleBar_toggle();
-  // Shows or hides the desktop's task bar (full screen hides it).
-  void TaskBar_show(bool shown);
-  void RestoreDesktopFirstHalf();
-  void RestoreDesktopSecondHalf();
-  c_SetDisp& DispObject();
-
  private:
-  void jumpBy(int32 d);
-  void jumpToLabel(int32 n);
-  void frozenJumpBy(double d);
-  void frozenJumpToLabel(int32 n);
+  // core/Engine.cpp
+  void createSurfaces();
+  void wireMenus();
+  void runGuarded(const std::function<void()>& handler);
+  Bounded<std::unique_ptr<Surface>, 11> imag_;
+  PicturePtr image1_;
+  Bounded<std::unique_ptr<Surface>, 9> pattern1_;
+  bool busy_ = false;     // a handler runs: input is queued, ticks dropped
+  bool ended_ = false;    // the program has ended
+  bool closing_ = false;  // the closing handlers run
+  int exitCode_ = 0;
+  struct PendingEvent {
+    EventKind kind;
+    std::function<void()> handler;
+  };
+  std::deque<PendingEvent> pending_;  // input that arrived during a handler
+
+  // core/Watch.cpp
+  bool pendingOf(EventKind kind) const;
+  void dropPending(EventKind kind);
+  // True when LookAtWindow has something to do; the clock asks it while it
+  // sleeps (Clock::interrupted).
+  bool attentionNeeded();
+  bool looking_ = false;     // LookAtWindow is asking the quit question
+  bool quietClose_ = false;  // closing on a signal: no box waits for anyone
+  long linesWithoutProgress_ = 0;
+  long linesSinceLook_ = 0;
+  std::uint32_t lastLook_ = 0;
+
+  // script/Step.cpp
   void step();
   void finishStep();
   void stopStep();
   void prepareRedraw();
   void redrawAfterPictureChange(int16& tuzu);
   bool resolveChoice();
-  void ChooseFullScreen(const char* item, int32 width, int32 height);
-  void CheckScreenMode(const char* item);
-  void PrepareModeRedraw();
+  bool ungated_ = false;          // the Ctrl skip runs steps without the 32 ms gate
+  std::size_t lettersShown_ = 0;  // letters drawn by the current or last step
 
- public:
-  // Appends the line LineNo, as it now reads, to the branch log.
-  void appendBranchLog();
-
- private:
+  // script/WriteMain.cpp
   void interpretLine(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch);
   void textLoop(Text& L, int32 lm, int16& tuzu, int32 ii, int16& goch);
   void letterDelay();
   void writeOrdinary(char16_t letter);
-  // The player's additions: Ctrl skip, auto mode, text hook.
-  bool ctrlSkip_ = false;
-  bool ungated_ = false;  // the Ctrl skip runs steps without the 32 ms gate
+
+  // script/JumpCommands.cpp
+  void jumpBy(int32 d);
+  void jumpToLabel(int32 n);
+  // A branch on something outside the text, frozen into the plain jump it took.
+  void frozenJumpBy(double d);
+  void frozenJumpToLabel(int32 n);
+
+  // text/AutoRead.cpp
   bool autoRead_ = false;
   std::uint32_t autoHeldAt_ = 0;  // last tick the auto mode was held by a menu or a screen
-  std::size_t lettersShown_ = 0;  // letters drawn by the current or last step
+
+  // text/TextHook.cpp
   Text hookLine_, hookSentence_;
   void hookLetters(const Text& letters, int mode);
   void hookRowEnd();
   void hookStop();
-  void createSurfaces();
-  void wireMenus();
-  // The bookmark screen's pieces (persist/BookmarkScreen.cpp).
+
+  // persist/ReadMarks.cpp: the read marks as last written or read, and when
+  // the page-end save ran.
+  std::string readMarksBytes();
+  std::string savedMarks_;
+  std::uint32_t lastMarksSave_ = 0;
+  bool marksSavedAtPageEnd_ = false;
+  bool marksFailureShown_ = false;
+
+  // persist/CtrlSkip.cpp
+  bool ctrlSkip_ = false;
+
+  // persist/BookmarkScreen.cpp
   void printSlot(int i);
   void hideBookmarkScreen();
   void closeAndResume();
   void saveSlot(int32 n, const Text& title, MsgIcon icon);
   void loadSlot(int32 n, bool confirm);
   Text slotPath(int32 n, const char16_t* ext) const;
-  void runGuarded(const std::function<void()>& handler);
 
-  Bounded<std::unique_ptr<Surface>, 11> imag_;
-  PicturePtr image1_;
-  Bounded<std::unique_ptr<Surface>, 9> pattern1_;
-  bool busy_ = false;
-  bool ended_ = false;
-  bool closing_ = false;
-  int exitCode_ = 0;
-  struct PendingEvent {
-    EventKind kind;
-    std::function<void()> handler;
-  };
-  std::deque<PendingEvent> pending_;
-  bool pendingOf(EventKind kind) const;
-  // True when LookAtWindow has something to do; the clock asks it while it
-  // sleeps (Clock::interrupted).
-  bool attentionNeeded();
-  void dropPending(EventKind kind);
-  bool looking_ = false;         // LookAtWindow is asking the quit question
-  bool quietClose_ = false;      // closing on a signal: no box waits for anyone
-  long linesWithoutProgress_ = 0;
-  long linesSinceLook_ = 0;
-  std::uint32_t lastLook_ = 0;
-  // The read marks as last written or read, and when the page-end save ran.
-  std::string savedMarks_;
-  std::uint32_t lastMarksSave_ = 0;
-  bool marksSavedAtPageEnd_ = false;
-  bool marksFailureShown_ = false;
-  std::string readMarksBytes();
+  // display/DisplayModes.cpp
+  void ChooseFullScreen(const char* item, int32 width, int32 height);
+  void CheckScreenMode(const char* item);
+  void PrepareModeRedraw();
 };
 
 }  // namespace tova

@@ -1,8 +1,8 @@
 #pragma once
 // Run-time errors of the reader. Bad script input raises the error number the
-// original runtime gave for it (see the table in the developers' notes); the
-// step, the interpreter and the renderer turn it into the error report and end
-// the program.
+// original runtime gave for it (the numbers below, which authors know from
+// the error box); the step, the interpreter and the renderer turn it into the
+// error report and end the program.
 #include <stdexcept>
 #include <string>
 

@@ -50,7 +50,11 @@ void setObserverAll(MenuItem& item, std::function<void(MenuItem&)>* obs) {
 }  // namespace
 
 // The menu tree of the main window: names, captions, nesting, and what is
-// hidden, disabled or marked when the window opens.
+// hidden, disabled or marked when the window opens. The names are the
+// inherited ones, kept so that a search for them finds the item: "Siorin" is
+// しおり, "dosuru" (what to do) the author's ファイル, "DeleteFont" hides the
+// text (文字を消す) and deletes nothing, "Zengamen" is full screen and
+// "NomalSpeed" keeps its spelling.
 MenuModel::MenuModel() {
   auto hide = [](MenuItem& m) {
     m.setVisible(false);

@@ -77,15 +77,15 @@ void Engine::ForgetPendingPage() {
 }
 
 void Engine::Syokika() {
-  // 1. music and sounds
+  // Music and sounds stop.
   StopMusicAndWaves();
 
-  // 2.
+  // Page 1, the surfaces' font styles off.
   st.LoopEndPos = 0;
   st.PageNo = 1;
   for (Surface* s : {Picture1.get(), Picture_pool2.get()}) s->setFontStyle(FontStyle{});
 
-  // 3.
+  // The position, the pending page work and the music loop.
   st.LineNo = 0;
   ForgetPendingPage();
   st.CommandTaken = 0;
@@ -95,7 +95,7 @@ void Engine::Syokika() {
   st.LoopEndPos = 0;
   st.LineBuffer = u"0";
 
-  // 4.
+  // The header's file lists, the letter delay, the replay page, the speed.
   for (long i = 1; i <= 50; ++i) {
     st.MidiFiles(i).clear();
     st.WaveFiles(i).clear();
@@ -105,17 +105,17 @@ void Engine::Syokika() {
   for (long i = 1; i <= 30; ++i) st.PictureFiles(i).clear();
   st.FastText = 0;
 
-  // 5.
+  // Title mode and normal speed.
   st.RestrictedMode = 1;
   st.NoWait = 0;
   menus["NomalSpeed"].setChecked(true);
   menus["HighSpeed"].setChecked(false);
   menus["NoWait"].setChecked(false);
 
-  // 6.
+  // The stopwatches.
   for (long i = 1; i <= 10; ++i) st.TimerSlots(i) = 0;
 
-  // 7.
+  // Every page start, the labels, the flags and the page snapshot's flags.
   PageStart cleared;
   cleared.fontSize = 0;
   cleared.note = u"0";
@@ -127,14 +127,14 @@ void Engine::Syokika() {
     st.PageVars(n) = 0;
   }
 
-  // 8.
+  // The picture names and the branch log.
   for (long i = 1; i <= 10; ++i) st.PictureNames(i) = u"0";
   for (long i = 1; i <= kMaxBranchLog; ++i) {
     st.BranchLogText(i).clear();
     st.BranchLogLine(i) = 0;
   }
 
-  // 9.
+  // Sounds, pictures, the text style and the page snapshot.
   st.WaveNo = 0;
   st.PageWaveNo = 0;
   st.PictureRowShift = 0;
@@ -152,7 +152,7 @@ void Engine::Syokika() {
   st.PageBranchLogCount = 0;
   st.ChoiceTop = 0;
 
-  // 10.
+  // The choices.
   for (long i = 1; i <= kMaxChoices; ++i) {
     st.ChoiceText(i) = u"0";
     st.ChoiceTarget(i) = 0;
@@ -161,7 +161,7 @@ void Engine::Syokika() {
   st.ChoiceKey = 0;
   st.MouseY = 0;
 
-  // 11.
+  // The bookmark screen's slot lines and mode.
   for (long i = 1; i <= 5; ++i) {
     st.SlotDateText(i) = u"0";
     st.SlotNameText(i) = u"0";
@@ -169,10 +169,10 @@ void Engine::Syokika() {
   }
   st.BookmarkScreenMode = 0;
 
-  // 12.
+  // The screen, the background buffer and the text layer lose their pictures.
   for (Surface* s : {Picture1.get(), Picture_pool.get(), Picture_pool2.get()}) s->setPicture(nullptr);
 
-  // 13.
+  // The text shows again; no fast-forward.
   st.TextHidden = 0;
   menus["DeleteFont"].setCaption(u"文字を消す");
   menus["DeleteFont2"].setCaption(u"文字を消す");

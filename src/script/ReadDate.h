@@ -1,4 +1,6 @@
 #pragma once
+// The operand splitter of the commands and the column helpers they read
+// their lines with.
 #include "core/EngineState.h"
 
 namespace tova {
@@ -7,7 +9,8 @@ namespace tova {
 using Args = Bounded<Text, 30>;
 
 // Cuts `Dates` at commas into Rdates(1), Rdates(2), ... and leaves the other
-// entries as they were. A field is never empty: its first character is taken
+// entries as they were. (The inherited name means "read data": it reads the
+// operands, and has nothing to do with dates.) A field is never empty: its first character is taken
 // without testing, so "1,,2" gives "1" and ",2". More than 30 fields is error 9.
 void ReadDate(const Text& Dates, Args& Rdates);
 

@@ -62,7 +62,7 @@ void Engine::Main_1() {
 }
 
 void Engine::step() {
-  // 1. The pacing gate: calls that come too soon after the last only push it on.
+  // The pacing gate: calls that come too soon after the last only push it on.
   const std::uint32_t now = pf.clock.tick();
   st.Rtime = static_cast<int32>(now - static_cast<std::uint32_t>(st.LastTick));
   if (!ungated_ && static_cast<std::uint32_t>(st.Rtime) < 32u * static_cast<std::uint32_t>(st.StepPace))
@@ -70,11 +70,11 @@ void Engine::step() {
   st.StepPace = 1;
   lettersShown_ = 0;
 
-  // 3. A choice waits: only a pick moves on.
+  // A choice waits: only a pick moves on.
   if (st.ChoiceCount > 0 && st.ReplayMode == 0) {
     if (!resolveChoice()) return finishStep();
   }
-  // 4. Page clear.
+  // A page clear asked for: the screen and the text layer start from the background.
   if (st.ClearRequest == 1) {
     Picture1->clear();
     Picture_pool2->setPicture(Picture_pool->currentImage());
@@ -84,14 +84,14 @@ void Engine::step() {
   if (st.ScenarioLoaded == 0 || st.Running == 0) return finishStep();
 
   const int16 r = st.ReplayMode;
-  // 7. Back to the current page after read-back, the bookmark screen or a
+  // Back to the current page after read-back, the bookmark screen or a
   // screen-mode change.
   if (st.ReplayMode == 1 && st.ReplayToCurrent == 0) {
     prepareRedraw();
     Page_back();
     return stopStep();
   }
-  // 8. Page change.
+  // A page has ended: its successor starts with a snapshot of its start.
   if (st.NewPageRequest == 1) {
     st.NewPageRequest = 0;
     if (r == 0) Page_memory();
@@ -116,7 +116,8 @@ void Engine::step() {
   int32 running = st.LineNo;  // the last line with something on it, for a loop report
   for (;;) {
     if (execute) {
-      // 11. Execute.
+      // Run the line, then decide from the interpreter's flags whether the
+      // step goes on.
       WriteMain(st.LineBuffer, lm, tuzu, ii, goch);
       if (st.PageRedrawRequest == 1) {
         st.ReplayMode = 1;
@@ -142,7 +143,7 @@ void Engine::step() {
         continue;
       }
     }
-    // 12. Advance.
+    // Advance to the next line (the fast-forward ends at the first unread one).
     AfterLine(running);
     if (st.SkipMode == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
@@ -181,7 +182,7 @@ void Engine::prepareRedraw() {
 }
 
 void Engine::redrawAfterPictureChange(int16& tuzu) {
-  // 13. A picture command changed the background under the page's text: the
+  // A picture command changed the background under the page's text: the
   // text comes back over the new picture, up to the picture command.
   st.Pages(st.PageNo + 1).startLine = st.LineNo;
   st.ReplayPage = st.PageNo;
@@ -195,7 +196,7 @@ void Engine::redrawAfterPictureChange(int16& tuzu) {
 }
 
 void Engine::stopStep() {
-  // 14. Stop: show the page; after a page end hold 400 ms, so that a click made
+  // Stop: show the page; after a page end hold 400 ms, so that a click made
   // meanwhile falls into the gate instead of skipping the next page. The
   // Ctrl skip shows the page itself, once per display frame.
   hookStop();

@@ -45,7 +45,7 @@ class Clock {
 };
 
 // Held state of keys and mouse buttons at this moment, by Windows virtual key
-// code (platform-facts): answers for the key, whatever has the focus.
+// code (the numbers below): answers for the key, whatever has the focus.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
