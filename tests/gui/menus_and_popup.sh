@@ -200,7 +200,12 @@ popup_item() {
 press() {
   xdotool mousemove "$screen_x" "$screen_y"
   xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool key "$1"
+  # Held as a finger holds it, not for the instant of a synthetic press: the
+  # digit keys pick a choice only while they are down when the reader takes
+  # the key, which may be a moment after it came.
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
 }
 
 # --- boxes --------------------------------------------------------------------------------
