@@ -331,7 +331,14 @@ for round in 1 2 3 4 5; do
   where="round $round, title's choice"
   walk_bar
   expect_more "一ページ目の文です。" "${slow[0]}" "${slow[2]}"
-  press 1
+  # The choice by its digit, pressed again when it is lost, as a player
+  # would: right after a menu closed (no window manager), the reader at times
+  # does not find the digit held when it takes the key.
+  for i in 1 2 3 4 5; do
+    press 1
+    waits_for '(($(shown "一ページ目の文です。") > base[一ページ目の文です。]))' 3 && break
+    retries=$((retries + 1))
+  done
   read_until "一ページ目の文です。"
 
   # --- text running: the slow page, its letters drawn while the menus open -------------
