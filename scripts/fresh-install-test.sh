@@ -18,9 +18,15 @@ if [ "${1:-}" = "--build" ]; then
   BUILD=1
   shift
 fi
-deb=${1:-}
-if [ -n "$deb" ] && [ -f "$deb" ]; then shift; else deb=$(scripts/package.sh | tail -n1); fi
-deb=$(readlink -f "$deb")
+deb=""
+case ${1:-} in
+  *.deb)
+    deb=$(readlink -f "$1")
+    shift
+    [ -f "$deb" ] || { echo "no package $deb" >&2; exit 2; }
+    ;;
+esac
+[ -n "$deb" ] || deb=$(readlink -f "$(scripts/package.sh | tail -n1)")
 releases=("$@")
 ((${#releases[@]})) || releases=(bookworm trixie)
 MIRROR=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -33,7 +39,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-in_root() { chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+in_root() { chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root LANG=C.UTF-8 \
   DEBIAN_FRONTEND=noninteractive "${@:2}"; }
 
 make_root() {

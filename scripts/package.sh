@@ -10,5 +10,6 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVA_BUILD_TESTS=OFF -DTOVA_BUILD_BENCH=OFF
 fi
 cmake --build "$BUILD_DIR"
+cmake --build "$BUILD_DIR" --target demo_data
 (cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
 ls "$BUILD_DIR"/tovalune_*.deb

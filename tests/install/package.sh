@@ -28,7 +28,9 @@ for f in /usr/games/tovalune \
   /usr/share/doc/tovalune/copyright \
   /usr/share/doc/tovalune/changelog.gz \
   /usr/share/doc/tovalune/authoring.md \
-  /usr/share/doc/tovalune/template/scenario.txt; do
+  /usr/share/doc/tovalune/template/scenario.txt \
+  /usr/share/tovalune/demo/tova_data/tovalune.dat \
+  /usr/share/tovalune/demo/tova_data/bg_sky.bmp; do
   grep -qx "$f" "$out/contents" || fail "the package has no $f"
 done
 if grep -q '^/usr/local\|^/home\|/tests/\|tova_tests' "$out/contents"; then fail "the package holds build or test files"; fi
