@@ -55,19 +55,15 @@ for release in "${releases[@]}"; do
   root="$work/$release"
   make_root "$root" "$release"
   cp "$deb" "$root/tmp/"
-  cp -r "$repo/demo" "$root/tmp/demo-source"
   in_root "$root" apt-get update -qq
   in_root "$root" apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >"$root.install.log" 2>&1 ||
     { echo "$release: apt install failed: $(tail -n 20 "$root.install.log")"; exit 1; }
   version=$(in_root "$root" tovalune --version)
-  # The demo story as the package's own check sees it: its scenario encoded
-  # as the reader's files are.
-  mkdir -p "$root/tmp/demo/tova_data"
-  iconv -f UTF-8 -t CP932 "$repo/demo/scenario.txt" | sed 's/$/\r/' >"$root/tmp/demo/tova_data/tovalune.dat"
-  check=$(in_root "$root" tovalune --check /tmp/demo 2>&1 | tail -n1) || true
+  # The demo story the package installs, as an author's check sees it.
+  check=$(in_root "$root" tovalune --check /usr/share/tovalune/demo 2>&1 | tail -n1) || true
   before=$(in_root "$root" dpkg -L tovalune | wc -l)
   in_root "$root" apt-get remove -y -qq tovalune >/dev/null
-  left=$(in_root "$root" sh -c 'ls -d /usr/share/doc/tovalune /usr/share/metainfo/org.tovalune.* /usr/bin/tovalune 2>/dev/null' || true)
+  left=$(in_root "$root" sh -c 'ls -d /usr/share/doc/tovalune /usr/share/tovalune /usr/share/metainfo/org.tovalune.* /usr/games/tovalune 2>/dev/null' || true)
   [ -z "$left" ] || { echo "$release: apt remove left $left"; exit 1; }
   echo "$release: installed and removed in $((SECONDS - start)) s; $version; $before files; --check: $check"
   if ((BUILD)); then
