@@ -1,7 +1,7 @@
-// tova_make_icons <outdir>
+// tova_make_icons <outdir> <name>
 //
 // Draws the reader's application icon in the usual sizes of a desktop's icon
-// theme, as <outdir>/hicolor/<n>x<n>/apps/tovalune.png: the night sky of the
+// theme, as <outdir>/hicolor/<n>x<n>/apps/<name>.png: the night sky of the
 // window icon (a crescent moon, stars) over an open book, drawn smooth at
 // each size rather than scaled from one picture.
 #include <QDir>
@@ -88,15 +88,15 @@ QImage drawIcon(int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tova_make_icons <outdir>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tova_make_icons <outdir> <name>\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(size);
-    if (!QDir().mkpath(dir) || !drawIcon(size).save(dir + QStringLiteral("/tovalune.png"), "PNG")) {
+    if (!QDir().mkpath(dir) || !drawIcon(size).save(dir + QLatin1Char('/') + QString::fromLocal8Bit(argv[2]) + QStringLiteral(".png"), "PNG")) {
       std::fprintf(stderr, "tova_make_icons: cannot write %s\n", qPrintable(dir));
       return 1;
     }

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs every Debian package tovalune needs to build, run and test, then
-# configures and builds it. Quick when everything is already there.
+# Installs every Debian package tovalune needs to build, run, test and package
+# it, then configures and builds it. Quick when everything is already there.
+# Debian 12 (bookworm) and Debian 13 (trixie); on another system it names the
+# packages it needs and stops.
 #   scripts/bootstrap.sh [build-dir [--sanitize] [target...]]
+#   scripts/bootstrap.sh --packages-only
 # --sanitize configures the checked build: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets, no benchmarks (build-asan in
 # scripts/run-tests.sh). Without targets everything is built, and the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+PACKAGES_ONLY=0
+if [ "${1:-}" = "--packages-only" ]; then
+  PACKAGES_ONLY=1
+  shift
+fi
 BUILD_DIR=${1:-build}
 shift || true
 SANITIZE=0
@@ -15,6 +23,17 @@ if [ "${1:-}" = "--sanitize" ]; then
   shift
 fi
 TARGETS=("$@")
+
+# The release decides the name of clang's sanitizer and libFuzzer runtimes.
+RELEASE=unknown
+if [ -r /etc/os-release ]; then
+  RELEASE=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
+fi
+case $RELEASE in
+  debian:12) CLANG_RT=libclang-rt-14-dev ;;
+  debian:13) CLANG_RT=libclang-rt-19-dev ;;
+  *) CLANG_RT="" ;;
+esac
 
 PACKAGES=(
   # build
@@ -30,13 +49,24 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev time
   # the checked build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes
-  clang libclang-rt-14-dev
+  clang "${CLANG_RT:-libclang-rt-dev}"
   # end-to-end tests in a real window
   xvfb xauth xdotool imagemagick x11-utils dbus-daemon
   # the close box of the end-to-end tests (tests/gui/wm_close.cpp); the
   # screen probe of the benchmarks (shared-memory grabs)
   libx11-dev libxext-dev
+  # the package and its checks: the Debian package's lint, the software
+  # centre's metadata and the desktop entry validated, and a fresh Debian
+  # root for the install test (scripts/fresh-install-test.sh)
+  dpkg-dev fakeroot lintian appstream desktop-file-utils debootstrap
 )
+
+if [ -z "$CLANG_RT" ]; then
+  echo "bootstrap: this is not Debian 12 or 13 (found ${RELEASE}); tovalune builds there with:" >&2
+  printf '  %s\n' "${PACKAGES[@]}" | grep -v 'libclang-rt-dev' >&2
+  echo "  and clang's sanitizer runtime of your clang version (Debian: libclang-rt-<version>-dev)" >&2
+  exit 1
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -52,6 +82,7 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+((PACKAGES_ONLY)) && exit 0
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   if ((SANITIZE)); then

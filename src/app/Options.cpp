@@ -41,7 +41,10 @@ Options parseOptions(const QStringList& arguments) {
                                    QStringLiteral("With --render: the choices of the path, e.g. 2,1 (first choice "
                                                   "when they run out)."),
                                    QStringLiteral("LIST"));
-  parser.addOptions({author, check, explore, render, choices});
+  const QCommandLineOption demo(QStringLiteral("demo"),
+                                QStringLiteral("Read the demo story that comes with the reader (copied to "
+                                               "$XDG_DATA_HOME/tovalune/demo the first time)."));
+  parser.addOptions({author, check, explore, render, choices, demo});
   parser.process(arguments);
 
   Options o;
@@ -50,6 +53,7 @@ Options parseOptions(const QStringList& arguments) {
   const char* env = std::getenv("TOVALUNE_AUTHOR");
   o.author = parser.isSet(author) || (env && std::strcmp(env, "") != 0 && std::strcmp(env, "0") != 0);
   o.check = parser.isSet(check);
+  o.demo = parser.isSet(demo);
   o.explore = parser.isSet(explore) || parser.isSet(render);
   o.renderDir = parser.value(render).toStdString();
   for (const QString& piece : parser.value(choices).split(QLatin1Char(','), Qt::SkipEmptyParts)) {

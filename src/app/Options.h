@@ -27,6 +27,8 @@ struct Options {
   bool explore = false;
   std::string renderDir;
   std::vector<int> choices;
+  // --demo: read the demo story (the player's copy of it).
+  bool demo = false;
 };
 
 // Parses the arguments; --help and --version print and exit here, and so

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "app/Stories.h"
+#include "app/StoryChooser.h"
 #include "app/Tools.h"
 #include "app/TextOutputs.h"
 #include "core/Engine.h"
@@ -34,15 +36,36 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovalune: the toolkit's Japanese translation is not installed; buttons stay in English\n");
   app.setWindowIcon(QIcon(QPixmap::fromImage(tova::qtp::makeWindowIcon())));
 
-  if (!options.folder.empty()) {
+  tova::Settings settings(tova::Settings::defaultPath());
+  settings.load();
+  std::string folder = options.folder;
+  if (options.demo) {
     std::string error;
-    const auto root = tova::app::storyRoot(options.folder, error);
+    const auto demo = tova::app::playersDemo(tova::app::shippedDemo(), error);
+    if (!demo) {
+      std::fprintf(stderr, "tovalune: %s\n", error.c_str());
+      QMessageBox::critical(nullptr, QStringLiteral("tovalune"), QString::fromStdString(error));
+      return 2;
+    }
+    folder = *demo;
+  } else if (folder.empty() && !options.author && !tova::app::holdsDataFolder(".")) {
+    // Started from the desktop menu, say, where no story lies: the player
+    // picks one (or the demo) in a small window.
+    const auto chosen = tova::app::chooseStory(settings);
+    if (!chosen) return 0;
+    folder = *chosen;
+  }
+  if (!folder.empty()) {
+    std::string error;
+    const auto root = tova::app::storyRoot(folder, error);
     if (!root || chdir(root->c_str()) != 0) {
       if (root) error = "cannot enter " + *root;
       std::fprintf(stderr, "tovalune: %s\n", error.c_str());
       QMessageBox::critical(nullptr, QStringLiteral("tovalune"), QString::fromStdString(error));
       return 2;
     }
+    tova::app::rememberStory(settings, *root);
+    settings.save();
   }
   std::string textOutError;
   const std::unique_ptr<tova::TextOut> textOut = tova::app::makeTextOut(options.textOut, textOutError);
@@ -53,8 +76,7 @@ int main(int argc, char** argv) {
 
   tova::qtp::QtPlatform pf;
   tova::Engine engine(pf.platform);
-  engine.settings = tova::Settings(tova::Settings::defaultPath());
-  engine.settings.load();
+  engine.settings = settings;
   engine.textOut = textOut.get();
   // The window's widgets show the engine's surfaces: they go before the engine.
   tova::qtp::MainWindow::Attachment attached(pf.window, engine);

@@ -11,13 +11,13 @@ fail() {
 }
 cmake --install "$1" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/tovalune" ] || fail "no program"
-entry="$prefix/share/applications/tovalune.desktop"
+entry="$prefix/share/applications/org.tovalune.Tovalune.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 grep -qx 'Type=Application' "$entry" || fail "the entry is not an application"
 grep -qx 'Exec=tovalune %f' "$entry" || fail "the entry does not start tovalune on a folder"
-grep -qx 'Icon=tovalune' "$entry" || fail "the entry names no icon"
+grep -qx 'Icon=org.tovalune.Tovalune' "$entry" || fail "the entry names no icon"
 for size in 16 24 32 48 64 128 256; do
-  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/tovalune.png"
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/org.tovalune.Tovalune.png"
   [ -f "$icon" ] || fail "no ${size} px icon"
   got=$(identify -format '%wx%h' "$icon")
   [ "$got" = "${size}x${size}" ] || fail "the ${size} px icon is $got"
