@@ -27,6 +27,12 @@ struct Options {
   bool explore = false;
   std::string renderDir;
   std::vector<int> choices;
+  // Authors: start at a label ("gc12") or a file line ("250") in place of
+  // the story's first line, with these flags set first (--start, --set);
+  // with --render, --page draws only the page that holds a file line.
+  std::string start;
+  std::vector<std::pair<long, int>> flags;
+  long page = 0;
 };
 
 // Parses the arguments; --help and --version print and exit here, and so

@@ -1,12 +1,14 @@
 // tovalune [FOLDER]: started without arguments in the folder that holds
 // tova_data/, or given that folder (or tova_data itself).
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "app/Options.h"
@@ -36,7 +38,11 @@ int main(int argc, char** argv) {
 
   if (!options.folder.empty()) {
     std::string error;
-    const auto root = tova::app::storyRoot(options.folder, error);
+    std::optional<std::string> root = tova::app::storyRoot(options.folder, error);
+    // An author may start on a folder without a story yet and pick a
+    // scenario file with the chooser, as without a folder.
+    if (!root && options.author && QFileInfo(QString::fromStdString(options.folder)).isDir())
+      root = QFileInfo(QString::fromStdString(options.folder)).absoluteFilePath().toStdString();
     if (!root || chdir(root->c_str()) != 0) {
       if (root) error = "cannot enter " + *root;
       std::fprintf(stderr, "tovalune: %s\n", error.c_str());
@@ -64,6 +70,8 @@ int main(int argc, char** argv) {
   if (zoom == 0) zoom = engine.settings.getInt("zoom", 0, 0, 3);
   pf.window.setZoom(zoom);
   if (options.author) engine.EnterAuthorMode();
+  engine.StartAt = options.start;
+  engine.StartFlags.assign(options.flags.begin(), options.flags.end());
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
   // Logout, shutdown and Ctrl+C close the reader as the quit item does.
   tova::qtp::SignalBridge signalBridge([&engine] { engine.SignalClose(); });

@@ -223,9 +223,8 @@ void checkEngine(LineCheck& c, char16_t sub) {
       Args a;
       long n = 0;
       if (!split(c, argText(c.line, 4), a, n)) return;
+      // The endings record "ch.dat" need not be there: the reader makes it.
       auto kind = convert(c, a(1), Kind::Int16, "the ending operation");
-      if (!c.files.exists(u"ch.dat"))
-        c.error("\":dc\" needs the endings file \"ch.dat\" in the data folder (run-time error 53)");
       if (kind && *kind == 2) {
         auto group = convert(c, a(2), Kind::Int16, "the ending group");
         convert(c, a(3), Kind::Int16, "the ending digit");

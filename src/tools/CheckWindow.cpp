@@ -1,6 +1,8 @@
 // The check window "チェック": the script variables by hundreds and the
 // picture names, printed when a page button is pressed (a snapshot, not a
-// live view).
+// live view). The three designed buttons show the first three hundreds; the
+// arrows step through all eight. Each variable is drawn in a column of its
+// own, so a long row is never cut at the window's edge.
 #include "core/Engine.h"
 #include "core/Numbers.h"
 
@@ -33,10 +35,22 @@ std::vector<Text> Engine::CheckPageRows(int Index) {
 }
 
 void Engine::Command2_Click(int Index) {
+  CheckPageShown = ((Index % kCheckPages) + kCheckPages) % kCheckPages;
   Surface& out = *Picture21;
   out.clear();
-  const std::vector<Text> rows = CheckPageRows(Index);
-  for (std::size_t i = 0; i < rows.size(); ++i) out.print(rows[i], i + 1 < rows.size());
+  const double column = out.width() / 10;
+  for (int r = 1; r <= 10; ++r) {
+    for (int c = 1; c <= 10; ++c) {
+      const int n = CheckPageShown * 100 + 10 * (r - 1) + c;
+      out.setCurrentX((c - 1) * column);
+      out.print(numberText(n) + u":" + numberText(st.Vars(n)), false);
+    }
+    out.print(u"", true);
+  }
+  const std::vector<Text> rows = CheckPageRows(CheckPageShown);
+  for (std::size_t i = 10; i < rows.size(); ++i) out.print(rows[i], i + 1 < rows.size());
 }
+
+void Engine::CheckPageStep(int step) { Command2_Click(CheckPageShown + step); }
 
 }  // namespace tova
