@@ -463,6 +463,15 @@ class Engine {
   // Puts the start and the flags in place; a start that names nothing ends
   // the program with a message on standard error.
   void ApplyAuthorStart();
+  // Reload on save (tools/Reload.cpp): Timer1 looks at the scenario file
+  // every kWatchTicks ticks in author mode; a changed file is checked and, if
+  // it has no errors, read again from the current page's start.
+  void WatchScenarioFile();
+  void ReloadScenario();
+  static constexpr int kWatchTicks = 10;
+  int WatchTicks = 0;
+  std::string WatchedStamp;
+  Text WatchedPath;
   // The "ファイル" menu ("dosuru", what to do): choose a scenario file.
   void dosuru_Click();
   // The chapter prompt of the chooser: lists the chapters and waits for a

@@ -183,6 +183,43 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"HeaderLine", "5", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Reload on save: a saved change is read again from the start of the page
+// being read, flags kept; a save with errors shows the checker's findings
+// and the story goes on as it was.
+TEST(ReloadOnSave, GoesBackToThePageStartKeepingFlagsAndRefusesABrokenSave) {
+  DataFolder folder;
+  auto story = [](const std::string& second) {
+    return scenario({":an30", "一ページ目。@", second, ":ag30,2", "旗なし。", "旗あり。", ":e"});
+  };
+  folder.writeScenario(story("二ページ目。"));
+  Reader r(folder);
+  r.engine->EnterAuthorMode();
+  r.start();
+  r.click();  // on to page 2
+  r.drawn();
+  ASSERT_NE(toUtf8(r.st().ScriptLines(3)).find("二ページ目。"), std::string::npos);
+  auto ticks = [&] {
+    for (int i = 0; i <= Engine::kWatchTicks; ++i) {
+      r.pf.clock.now += 100;
+      r.run([&] { r.engine->Timer1_Timer(); });
+    }
+  };
+  ticks();  // the file as it is now is noted
+  folder.writeScenario(story("書き直した二ページ目です。"));
+  ticks();
+  EXPECT_FALSE(r.engine->ended());
+  EXPECT_EQ(r.st().PageNo, 2);
+  EXPECT_EQ(toUtf8(r.drawn()).rfind("書き直した二ページ目です。", 0), 0u);
+  EXPECT_EQ(r.st().Vars(30), 1);
+  // A broken save: the findings, and nothing read again.
+  folder.writeScenario(scenario({":an30", "一ページ目。@", "壊れた。", ":g0", ":e"}));
+  ticks();
+  EXPECT_FALSE(r.engine->ended());
+  ASSERT_FALSE(r.pf.dialogs.shown.empty());
+  EXPECT_NE(toUtf8(r.pf.dialogs.shown.back().text).find("of 0 lines"), std::string::npos);
+  EXPECT_NE(toUtf8(r.st().ScriptLines(3)).find("書き直した"), std::string::npos);
+}
+
 // Every flag can be reached and none is cut: the arrows go round all eight
 // hundreds, and the tenth column of each row lies inside the window.
 TEST(CheckWindow, ReachesEveryFlagAndCutsNone) {
