@@ -4,19 +4,21 @@
 # file with the chooser (ファイル), picks a chapter with its digit, clicks
 # "check" and then everywhere in the check window: its output area, each page
 # button and "閉じる". Nothing may crash or end the reader, and the check
-# window shows the flags the story has set. Screenshots go to <build>/Testing/.
+# window shows the flags the story has set. Then the author saves a change:
+# the reader reads it again and shows the changed page. Screenshots go to
+# <build>/Testing/.
 # Usage: author_mode.sh <path of tovalune>
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
 
 header=(sn "作者の試験" "作者" 0 0 0 0 - - - -)
-body=(":k一の章" "一の章です。" ":an7" "一の章の二行目。" ":e" ":k二の章" "二の章です。" ":e")
+body=(":k一の章" "一の章です。" ":an7" "一の章の二行目。" "三行目。" "四行目。" ":e" ":k二の章" "二の章です。" ":e")
 story=$(make_folder story "${header[@]}" "${body[@]}")
 empty="$work/empty"
 mkdir -p "$empty"
 
-start_reader "$empty" --author "$empty"
+start_reader "$empty" --author --text-out "$work/text.txt" "$empty"
 win=$(wait_window '^トヴァルネ$') || true
 [ -n "$win" ] || fail "no window in author mode on an empty folder: $(cat "$empty/reader.log")"
 sleep 0.5
@@ -100,11 +102,17 @@ sleep 0.5
 kill -0 "$reader_pid" || fail "the reader ended in the check window: $(cat "$empty/reader.log")"
 no_crash_report "$empty" "the check window"
 
-# The reader still reads: a click goes on, and Shift+Esc ends it cleanly.
-xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2)) click 1
-sleep 0.5
-kill -0 "$reader_pid" || fail "the reader ended after the check window: $(cat "$empty/reader.log")"
+# --- reload on save: the page comes back with the change ----------------------------
+sleep 1.2
+changed=("${body[@]}")
+changed[1]="書き直した一の章です。"
+printf '%s\n' "${header[@]}" "${changed[@]}" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' >"$story/tova_data/tovalune.dat.new"
+mv "$story/tova_data/tovalune.dat.new" "$story/tova_data/tovalune.dat"
+wait_text "$work/text.txt" "書き直した一の章です。" 10 || fail "the saved change was not read again: $(cat "$empty/reader.log")"
+import -window root "$shots/author_mode_reloaded.png"
+kill -0 "$reader_pid" || fail "the reader ended after a save: $(cat "$empty/reader.log")"
+no_crash_report "$empty" "the reload"
 kill "$reader_pid"
 wait_exit "$reader_pid" 10 || fail "the reader did not end on TERM"
 no_crash_report "$empty" "the end"
-echo "author mode: chooser, chapter, check window clicked everywhere; no crash"
+echo "author mode: chooser, chapter, check window clicked everywhere, reload on save; no crash"
