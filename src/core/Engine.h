@@ -499,6 +499,13 @@ class Engine {
   void CheckPageStep(int step);
   static constexpr int kCheckPages = 8;
   int CheckPageShown = 0;
+  bool CheckPagePrinted = false;
+  // After every step: the page shown follows the story while the window is
+  // open.
+  void CheckFollowsTheStory();
+  // The author sets a flag in the window: "30=1"; false (nothing set) for
+  // anything else.
+  bool SetFlagFromCheckWindow(const std::string& assignment);
   // What a page button prints: ten rows of ten variables, an empty row, and
   // the picture names in three rows.
   std::vector<Text> CheckPageRows(int Index);

@@ -52,6 +52,7 @@ void Engine::EndFastForward() {
 void Engine::Main_1() {
   try {
     step();
+    CheckFollowsTheStory();
   } catch (const RuntimeError& e) {
     RuntimeErrorReport(e);
   } catch (const std::bad_alloc&) {

@@ -220,6 +220,28 @@ TEST(ReloadOnSave, GoesBackToThePageStartKeepingFlagsAndRefusesABrokenSave) {
   EXPECT_NE(toUtf8(r.st().ScriptLines(3)).find("書き直した"), std::string::npos);
 }
 
+// The author sets a flag in the check window: "FLAG=VALUE" with a flag of
+// 1..800 and whole numbers, nothing else; the story then reads it.
+TEST(CheckWindow, SetsAFlagTheAuthorTypes) {
+  DataFolder folder;
+  folder.writeScenario(scenario({"はじめ。", ":ag30,2", "旗なし。", "旗あり。", ":e"}));
+  Reader r(folder);
+  r.engine->EnterAuthorMode();
+  r.start();
+  r.run([&] { r.engine->Command4_Click(); });
+  r.run([&] { r.engine->Command2_Click(0); });
+  for (const char* refused : {"", "30", "abc=1", "0=1", "801=1", "30=", "30=1x", "=1", "30=99999999999"})
+    EXPECT_FALSE(r.engine->SetFlagFromCheckWindow(refused)) << refused;
+  EXPECT_EQ(r.st().Vars(30), 0);
+  EXPECT_TRUE(r.engine->SetFlagFromCheckWindow("30=1"));
+  EXPECT_TRUE(r.engine->SetFlagFromCheckWindow("800=-2"));
+  EXPECT_EQ(r.st().Vars(30), 1);
+  EXPECT_EQ(r.st().Vars(800), -2);
+  r.drawn();
+  r.click();
+  EXPECT_EQ(toUtf8(r.drawn()).rfind("旗あり。", 0), 0u);
+}
+
 // Every flag can be reached and none is cut: the arrows go round all eight
 // hundreds, and the tenth column of each row lies inside the window.
 TEST(CheckWindow, ReachesEveryFlagAndCutsNone) {

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <cmath>
@@ -246,6 +247,18 @@ void MainWindow::buildCheckWindow(Engine& engine) {
   button(u"閉じる", 4320, 5160, 1935, [this] { engine_->Command1_Click(); });
   button(u"◀", 3120, 5160, 540, [this] { engine_->CheckPageStep(-1); });
   button(u"▶", 3660, 5160, 540, [this] { engine_->CheckPageStep(1); });
+  // A flag set by the author: "30=1" and Return.
+  auto* flag = new QLineEdit(checkWindow_);
+  flag->setPlaceholderText(QStringLiteral("30=1"));
+  flag->setToolTip(QStringLiteral("FLAG=VALUE"));
+  flag->setGeometry(px(3120), px(5700), px(3135), px(495));
+  connect(flag, &QLineEdit::returnPressed, this, [this, flag] {
+    const std::string text = flag->text().trimmed().toStdString();
+    if (!engine_) return;
+    engine_->dispatch(EventKind::Input, [this, text, flag] {
+      if (engine_->SetFlagFromCheckWindow(text)) flag->clear();
+    });
+  });
   engine.Form2.onChange = [this](bool shown) {
     checkWindow_->setVisible(shown);
     if (shown) checkWindow_->raise();
