@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
               "flag 30 is tested here but never set"},
         Fault{"FlagSetButNeverTested", {":an31", ":ag30,2", ":an30"}, 24, Severity::Warning,
               "flag 31 is set here but never tested"},
+        Fault{"MissingOperand", {":p2"}, 24, Severity::Warning, "the transition is missing; the reader reads it as 0"},
         Fault{"MoreThan25000Lines", std::vector<std::string>(25000, "x。"), 11 + 25001, Severity::Error,
               "the reader holds 25000"}),
     [](const auto& info) { return std::string(info.param.name); });
