@@ -242,6 +242,22 @@ TEST(CheckWindow, SetsAFlagTheAuthorTypes) {
   EXPECT_EQ(toUtf8(r.drawn()).rfind("旗あり。", 0), 0u);
 }
 
+// A row wider than the screen is cut: the author hears of it at its line.
+TEST(ErrorReport, WarnsOfARowWiderThanTheScreen) {
+  DataFolder folder;
+  std::string wide;
+  for (int i = 0; i < 60; ++i) wide += "長";
+  folder.writeScenario(scenario({"短い行。", wide + "。", ":e"}));
+  Reader r(folder);
+  std::vector<std::pair<long, std::string>> warnings;
+  r.engine->onAuthorWarning = [&](const std::string& m, bool) { warnings.emplace_back(r.st().LineNo, m); };
+  r.start();
+  r.click();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].first, 2);
+  EXPECT_NE(warnings[0].second.find("wider than the screen"), std::string::npos);
+}
+
 // Every flag can be reached and none is cut: the arrows go round all eight
 // hundreds, and the tenth column of each row lies inside the window.
 TEST(CheckWindow, ReachesEveryFlagAndCutsNone) {
