@@ -191,7 +191,8 @@ class Engine {
   // (a jump to a label that is not there).
   void AuthorWarning(const std::string& message, bool restarts = false);
   // Tools take the warnings here in place of standard error (the line is
-  // st.LineNo).
+  // st.LineNo); with it set, error reports are not printed either: the tool
+  // reads LastErrorLine and reports each cause once.
   std::function<void(const std::string& message, bool restarts)> onAuthorWarning;
   // The standard-error line of the last error report and the file line it
   // names (tools read them).

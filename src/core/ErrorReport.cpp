@@ -84,7 +84,7 @@ std::u16string authorLines(Engine& e, const RuntimeError& error) {
   if (!error.detail().empty()) what += ": " + shortened(error.detail());
   e.LastErrorFileLine = e.HeaderLines + k;
   e.LastErrorLine = place + ": error: run-time error " + std::to_string(error.number()) + ", " + what + " in \"" + line + "\"";
-  std::fprintf(stderr, "%s\n", e.LastErrorLine.c_str());
+  if (!e.onAuthorWarning) std::fprintf(stderr, "%s\n", e.LastErrorLine.c_str());
   std::u16string text = fromUtf8(place) + u"\r\n" + fromUtf8(line);
   std::u16string meaningText = meaning(error.number());
   if (!meaningText.empty()) text += u"\r\n" + meaningText;
@@ -130,7 +130,7 @@ void Engine::PlainErrorReport(const RuntimeError& e) {
     LastErrorFileLine = e.fileLine();
     LastErrorLine = FilePlace(e.fileLine()) + ": error: run-time error " + std::to_string(e.number()) + ", " +
                     plainWords(e.number()) + (e.detail().empty() ? "" : ": " + shortened(e.detail()));
-    std::fprintf(stderr, "%s\n", LastErrorLine.c_str());
+    if (!onAuthorWarning) std::fprintf(stderr, "%s\n", LastErrorLine.c_str());
     text += u"\r\n\r\n" + fromUtf8(LastErrorLine);
   } else {
     logError(e);
