@@ -84,3 +84,61 @@ static void BM_ExploreDemo(benchmark::State& state) {
   state.counters["paths"] = static_cast<double>(paths);
 }
 BENCHMARK(BM_ExploreDemo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The explorer where branches join again. A story of `lines` body lines with
+// a choice of two every `every` lines; the second choice skips one line and
+// the two ways meet on the next page. As the reader records at most 100
+// branches in one reading, a story with more choices than that ends in that
+// error on every path (which the explorer reports at the 101st choice).
+namespace {
+std::string rejoiningStory(long lines, long every) {
+  std::u16string text = u"sn\r\nbench\r\nbench\r\n0\r\n0\r\n0\r\n1\r\n-\r\n-\r\n-\r\n-\r\n:dn\r\n";
+  for (int k = 2; k <= 10; ++k) text += u":　\r\n";
+  text += u":gc492\r\n";
+  for (long k = 12; k < lines;) {
+    if ((k - 12) % every == 0 && k + 3 < lines) {
+      text += u":hf2,右へ,1,左へ,2\r\n右の道を行く。\r\n道が合わさる。@\r\n";
+      k += 3;
+    } else {
+      text += u"夜の町は、昼間とはちがう顔をしていた。\r\n";
+      ++k;
+    }
+  }
+  text += u":e\r\n";
+  return tova::encodeCp932(text);
+}
+
+void exploreRejoining(benchmark::State& state, long lines, long every) {
+  const fs::path root = tempDir();
+  fs::create_directories(root / "tova_data");
+  std::ofstream(root / "tova_data" / "tovalune.dat", std::ios::binary) << rejoiningStory(lines, every);
+  tova::fake::FakePlatform pf;
+  tova::tools::ExploreServices services{pf.window, pf.fonts, pf.graphics};
+  long paths = 0, ends = 0, problems = 0;
+  for (auto _ : state) {
+    const auto report = tova::tools::explore((root / "tova_data").string(), services, {});
+    paths = report.paths;
+    ends = static_cast<long>(report.ends.size());
+    problems = report.problems();
+    benchmark::DoNotOptimize(paths);
+  }
+  state.counters["paths"] = static_cast<double>(paths);
+  state.counters["ends"] = static_cast<double>(ends);
+  state.counters["problems"] = static_cast<double>(problems);
+  fs::remove_all(root);
+}
+}  // namespace
+
+// Thirty choices in a row that join again: goal under 1 s.
+static void BM_ExploreRejoining30(benchmark::State& state) { exploreRejoining(state, 12 + 30 * 3 + 2, 3); }
+BENCHMARK(BM_ExploreRejoining30)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 25,000 lines with a choice every 20 lines (1,249 choices; every path ends in
+// the reader's 100-branch limit): goal under 10 s.
+static void BM_Explore25000ChoiceEvery20(benchmark::State& state) { exploreRejoining(state, 25000, 20); }
+BENCHMARK(BM_Explore25000ChoiceEvery20)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 25,000 lines with 99 choices spread over them, so that every path reads
+// the whole story to its end.
+static void BM_Explore25000Within100(benchmark::State& state) { exploreRejoining(state, 25000, 250); }
+BENCHMARK(BM_Explore25000Within100)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -44,7 +44,18 @@ Options parseOptions(const QStringList& arguments) {
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Read the demo story that comes with the reader (copied to "
                                                "$XDG_DATA_HOME/tovalune/demo the first time)."));
-  parser.addOptions({author, check, explore, render, choices, demo});
+  const QCommandLineOption start(QStringLiteral("start"),
+                                 QStringLiteral("Start the story at a label (gc12) or at a line of the scenario file "
+                                                "(250) instead of its first line."),
+                                 QStringLiteral("LABEL|LINE"));
+  const QCommandLineOption set(QStringLiteral("set"),
+                               QStringLiteral("Set a flag before the story starts, e.g. 30=1 (repeatable)."),
+                               QStringLiteral("FLAG=VALUE"));
+  const QCommandLineOption page(QStringLiteral("page"),
+                                QStringLiteral("With --render: draw only the page that starts at or holds this line "
+                                               "of the scenario file, with the flags of --set."),
+                                QStringLiteral("LINE"));
+  parser.addOptions({author, check, explore, render, choices, start, set, page, demo});
   parser.process(arguments);
 
   Options o;
@@ -64,6 +75,27 @@ Options parseOptions(const QStringList& arguments) {
       std::exit(2);
     }
     o.choices.push_back(n);
+  }
+  auto refuse = [](const char* message) {
+    std::fprintf(stderr, "tovalune: %s\n", message);
+    std::exit(2);
+  };
+  o.start = parser.value(start).toStdString();
+  for (const QString& pair : parser.values(set)) {
+    const QStringList parts = pair.split(QLatin1Char('='));
+    bool okFlag = false, okValue = false;
+    const long flag = parts.size() == 2 ? parts[0].trimmed().toLong(&okFlag) : 0;
+    const int value = parts.size() == 2 ? parts[1].trimmed().toInt(&okValue) : 0;
+    if (!okFlag || !okValue || flag < 1 || flag > 800) refuse("--set takes FLAG=VALUE with a flag from 1 to 800, e.g. 30=1");
+    o.flags.emplace_back(flag, value);
+  }
+  if (parser.isSet(page)) {
+    bool ok = false;
+    o.page = parser.value(page).toLong(&ok);
+    if (!ok || o.page < 1) refuse("--page takes a line of the scenario file, from 1");
+    if (o.renderDir.empty()) refuse("--page goes with --render DIR");
+    if (!o.start.empty()) refuse("--page and --start both say where to start: give one");
+    o.start = "page:" + std::to_string(o.page);
   }
   o.textOut = parser.value(textOut).toStdString();
   return o;

@@ -29,6 +29,12 @@ struct Options {
   std::vector<int> choices;
   // --demo: read the demo story (the player's copy of it).
   bool demo = false;
+  // Authors: start at a label ("gc12") or a file line ("250") in place of
+  // the story's first line, with these flags set first (--start, --set);
+  // with --render, --page draws only the page that holds a file line.
+  std::string start;
+  std::vector<std::pair<long, int>> flags;
+  long page = 0;
 };
 
 // Parses the arguments; --help and --version print and exit here, and so

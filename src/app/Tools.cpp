@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +21,11 @@ namespace tova::app {
 namespace {
 
 int runCheck(const Options& o) {
-  const tools::CheckReport report = tools::checkFolder(o.folder);
+  // A folder, or the scenario file itself (any name, as the chooser opens).
+  const tools::CheckReport report =
+      QFileInfo(QString::fromStdString(o.folder)).isFile() ? tools::checkFile(o.folder) : tools::checkFolder(o.folder);
   std::fputs(report.text().c_str(), stdout);
-  std::fprintf(stderr, "%s: %d error(s), %d warning(s), %ld body lines\n", report.file.c_str(), report.errors(),
+  std::fprintf(stdout, "%s: %d error(s), %d warning(s), %ld body lines\n", report.file.c_str(), report.errors(),
                report.warnings(), report.bodyLines);
   return report.errors() > 0 ? 1 : 0;
 }
@@ -36,8 +40,13 @@ int runExplore(const Options& o) {
       std::fprintf(stderr, "tovalune: cannot make the folder %s\n", o.renderDir.c_str());
       return 2;
     }
+    // Pictures of an earlier run would mix with this one's.
+    for (const QString& old : QDir(dir).entryList({QStringLiteral("[0-9][0-9][0-9][0-9]-page[0-9][0-9][0-9]-[0-9][0-9].png")},
+                                                  QDir::Files))
+      QFile::remove(dir + QLatin1Char('/') + old);
     options.follow = true;
     options.choices = o.choices;
+    options.onePage = o.page > 0;
     // The screen as the player sees it at each stop, choices and all.
     // Files are numbered by the stop along the path, then named by the page
     // and the stop on it, so a page number that starts again (":dp") never
@@ -52,7 +61,12 @@ int runExplore(const Options& o) {
       screen->shown().save(dir + QLatin1Char('/') + name, "PNG");
     };
   }
-  const tools::ExploreReport report = tools::explore(tools::dataFolderOf(o.folder), services, options);
+  options.startAt = o.start;
+  options.flags = o.flags;
+  const std::string data = tools::dataFolderOf(o.folder);
+  // The file's encoding and line ends, as the checker says them.
+  std::fputs(tools::checkEncodingOf(data).text().c_str(), stdout);
+  const tools::ExploreReport report = tools::explore(data, services, options);
   std::fputs(report.text().c_str(), stdout);
   return report.problems() > 0 ? 1 : 0;
 }

@@ -1,12 +1,14 @@
 // tovalune [FOLDER]: started without arguments in the folder that holds
 // tova_data/, or given that folder (or tova_data itself).
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "app/Options.h"
@@ -57,7 +59,11 @@ int main(int argc, char** argv) {
   }
   if (!folder.empty()) {
     std::string error;
-    const auto root = tova::app::storyRoot(folder, error);
+    std::optional<std::string> root = tova::app::storyRoot(folder, error);
+    // An author may start on a folder without a story yet and pick a
+    // scenario file with the chooser, as without a folder.
+    if (!root && options.author && QFileInfo(QString::fromStdString(folder)).isDir())
+      root = QFileInfo(QString::fromStdString(folder)).absoluteFilePath().toStdString();
     if (!root || chdir(root->c_str()) != 0) {
       if (root) error = "cannot enter " + *root;
       std::fprintf(stderr, "tovalune: %s\n", error.c_str());
@@ -86,6 +92,8 @@ int main(int argc, char** argv) {
   if (zoom == 0) zoom = engine.settings.getInt("zoom", 0, 0, 3);
   pf.window.setZoom(zoom);
   if (options.author) engine.EnterAuthorMode();
+  engine.StartAt = options.start;
+  engine.StartFlags.assign(options.flags.begin(), options.flags.end());
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
   // Logout, shutdown and Ctrl+C close the reader as the quit item does.
   tova::qtp::SignalBridge signalBridge([&engine] { engine.SignalClose(); });

@@ -28,6 +28,8 @@ class Bounded {
   void fill(const T& value) {
     std::fill(items_.get(), items_.get() + Upper + 1, value);
   }
+  // Exchanges the contents without copying them.
+  void swap(Bounded& o) noexcept { items_.swap(o.items_); }
 
  private:
   static std::size_t check(long i) {

@@ -90,6 +90,7 @@ void Engine::createSurfaces() {
   font(*Picture1, u"ＭＳ 明朝", 12, false);
   font(*Picture_pool2, u"ＭＳ 明朝", 12, false);
   font(*Picture5, u"ＭＳ Ｐ明朝", 15.75, true);
+  font(*Picture21, u"ＭＳ ゴシック", 9, false);
 }
 
 const PicturePtr& Engine::Image1() {

@@ -162,8 +162,10 @@ class Engine {
   // the header's file lists, the body into ScriptLines, the labels, and the
   // chapters: ii chapters, their start lines Kstart(1..ii) and names Kname.
   void MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& Kname, int32& ii);
-  // Lines of the scenario before its body (set by the loader).
+  // Lines of the scenario before its body, and lines of the body (set by the
+  // loader).
   int32 HeaderLines = 0;
+  int32 BodyLines = 0;
 
   // --- run-time error report (core/ErrorReport.cpp) ------------------------------
   // The report of the step, the interpreter and the renderer; ends the program.
@@ -175,20 +177,33 @@ class Engine {
   // A failure the player must know of that does not end the program (a file
   // that could not be saved): a box saying what, which file and why.
   void FileFailureBox(const std::u16string& what, const std::string& file, const RuntimeError& e);
-  // For authors: the scenario file as they name it ("tova_data/tovalune.dat")
-  // and the file line of body line k, "tova_data/tovalune.dat:123".
+  // For authors: the scenario file's absolute path and the file line of body
+  // line k, "/home/me/story/tova_data/tovalune.dat:123", the place editors
+  // jump to from any folder.
   std::string ScenarioPlace(int32 k) const;
+  // The same for a line of the file, header counted.
+  std::string FilePlace(long fileLine) const;
   // A music or sound file the story names that is not there: one line on
   // standard error with the place and the nearest existing name.
   void NoteMissingFile(const Text& enginePath);
-  // Any other slip the reader goes past: one standard-error line with the place.
-  void AuthorWarning(const std::string& message);
-  // The standard-error line of the last error report (tools read it).
+  // Any other slip the reader goes past: one standard-error line with the
+  // place; `restarts` when the story starts again at its first line for it
+  // (a jump to a label that is not there).
+  void AuthorWarning(const std::string& message, bool restarts = false);
+  // Tools take the warnings here in place of standard error (the line is
+  // st.LineNo); with it set, error reports are not printed either: the tool
+  // reads LastErrorLine and reports each cause once.
+  std::function<void(const std::string& message, bool restarts)> onAuthorWarning;
+  // The standard-error line of the last error report and the file line it
+  // names (tools read them).
   std::string LastErrorLine;
+  long LastErrorFileLine = 0;
 
   // --- the step (script/Step.cpp) ----------------------------------------------
   // One step: runs scenario lines until the reader must act, shows the page.
   void Main_1();
+  // The error of a story that runs past its last line, at that line.
+  RuntimeError RanPastEnd() const;
   // Told of every line the step is about to run (LineNo, LineBuffer set):
   // the story explorer watches the story here.
   std::function<void()> onLineStart;
@@ -203,6 +218,9 @@ class Engine {
   void EndFastForward();
   // Appends the line LineNo, as it now reads, to the branch log.
   void appendBranchLog();
+  // Run-time error 9, in words, when the branch log is full (100 branches
+  // in one reading).
+  void NeedBranchRoom() const;
 
   // --- the reading speeds and the 100 ms timer (script/Speeds.cpp) -------------
   void NomalSpeed_Click();  // 通常 (the spelling is inherited)
@@ -437,6 +455,24 @@ class Engine {
   // empty for the chooser instead of ending in the error report.
   bool AuthorMode = false;
   void EnterAuthorMode();
+  // Authors (--start, --set, --page): where the first start reads from in
+  // place of body line 1, and flags set before it. StartAt is "gc12" or
+  // ":gc12" (after label 12), a file line ("250"), or "page:250" (the start
+  // of the page that holds file line 250). Used once, by the scenario start.
+  std::string StartAt;
+  std::vector<std::pair<long, int32>> StartFlags;
+  // Puts the start and the flags in place; a start that names nothing ends
+  // the program with a message on standard error.
+  void ApplyAuthorStart();
+  // Reload on save (tools/Reload.cpp): Timer1 looks at the scenario file
+  // every kWatchTicks ticks in author mode; a changed file is checked and, if
+  // it has no errors, read again from the current page's start.
+  void WatchScenarioFile();
+  void ReloadScenario();
+  static constexpr int kWatchTicks = 10;
+  int WatchTicks = 0;
+  std::string WatchedStamp;
+  Text WatchedPath;
   // The "ファイル" menu ("dosuru", what to do): choose a scenario file.
   void dosuru_Click();
   // The chapter prompt of the chooser: lists the chapters and waits for a
@@ -458,7 +494,19 @@ class Engine {
   std::unique_ptr<Surface> Picture21;
   void Command4_Click();  // the "check" button on the main window
   void Command1_Click();  // "閉じる"
-  void Command2_Click(int Index);
+  void Command2_Click(int Index);  // prints hundred Index (0: flags 1..100, up to 7)
+  // The arrows beside the page buttons: the hundred before or after the one
+  // shown, round all eight.
+  void CheckPageStep(int step);
+  static constexpr int kCheckPages = 8;
+  int CheckPageShown = 0;
+  bool CheckPagePrinted = false;
+  // After every step: the page shown follows the story while the window is
+  // open.
+  void CheckFollowsTheStory();
+  // The author sets a flag in the window: "30=1"; false (nothing set) for
+  // anything else.
+  bool SetFlagFromCheckWindow(const std::string& assignment);
   // What a page button prints: ten rows of ten variables, an empty row, and
   // the picture names in three rows.
   std::vector<Text> CheckPageRows(int Index);

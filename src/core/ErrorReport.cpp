@@ -82,8 +82,9 @@ std::u16string authorLines(Engine& e, const RuntimeError& error) {
   const std::string line = shortText(e.st.ScriptLines(k), 60);
   std::string what = plainWords(error.number());
   if (!error.detail().empty()) what += ": " + shortened(error.detail());
-  e.LastErrorLine = place + ": run-time error " + std::to_string(error.number()) + ", " + what + " in \"" + line + "\"";
-  std::fprintf(stderr, "%s\n", e.LastErrorLine.c_str());
+  e.LastErrorFileLine = e.HeaderLines + k;
+  e.LastErrorLine = place + ": error: run-time error " + std::to_string(error.number()) + ", " + what + " in \"" + line + "\"";
+  if (!e.onAuthorWarning) std::fprintf(stderr, "%s\n", e.LastErrorLine.c_str());
   std::u16string text = fromUtf8(place) + u"\r\n" + fromUtf8(line);
   std::u16string meaningText = meaning(error.number());
   if (!meaningText.empty()) text += u"\r\n" + meaningText;
@@ -122,8 +123,19 @@ void Engine::RuntimeErrorReport(const RuntimeError& e) {
 }
 
 void Engine::PlainErrorReport(const RuntimeError& e) {
-  logError(e);
-  pf.dialogs.messageBox(reportText(e, true), u"エラー発生！", MsgIcon::Stop, MsgButtons::Ok);
+  std::u16string text = reportText(e, true);
+  if (e.fileLine() > 0) {
+    // An error of the file itself (the loader's): the place editors jump to,
+    // on standard error and in the box.
+    LastErrorFileLine = e.fileLine();
+    LastErrorLine = FilePlace(e.fileLine()) + ": error: run-time error " + std::to_string(e.number()) + ", " +
+                    plainWords(e.number()) + (e.detail().empty() ? "" : ": " + shortened(e.detail()));
+    if (!onAuthorWarning) std::fprintf(stderr, "%s\n", LastErrorLine.c_str());
+    text += u"\r\n\r\n" + fromUtf8(LastErrorLine);
+  } else {
+    logError(e);
+  }
+  pf.dialogs.messageBox(text, u"エラー発生！", MsgIcon::Stop, MsgButtons::Ok);
   // An error nothing handled ends the program on the spot, without the
   // closing handlers: the state may be half made (a load that failed before
   // the read marks were read), and saving it would overwrite the player's
@@ -138,18 +150,19 @@ void Engine::FileFailureBox(const std::u16string& what, const std::string& file,
                         u"トヴァルネ", MsgIcon::Warning, MsgButtons::Ok);
 }
 
-std::string Engine::ScenarioPlace(int32 k) const {
-  // The file as the author names it: relative to the current directory when
-  // it lies below it, with "/" between folders.
-  Text path = st.ScenarioPath;
-  const Text here = currentDirectory() + u"\\";
-  if (path.compare(0, here.size(), here) == 0) path = path.substr(here.size());
+std::string Engine::FilePlace(long fileLine) const {
+  // The file's whole path, with "/" between folders: the reader works in the
+  // story's folder, the author's shell or editor elsewhere.
+  Text path = st.ScenarioPath.empty() ? currentDirectory() + u"\\tova_data\\tovalune.dat" : st.ScenarioPath;
   for (auto& c : path)
     if (c == u'\\') c = u'/';
-  return toUtf8(path) + ":" + std::to_string(HeaderLines + k);
+  return toUtf8(path) + ":" + std::to_string(fileLine);
 }
 
-void Engine::AuthorWarning(const std::string& message) {
+std::string Engine::ScenarioPlace(int32 k) const { return FilePlace(HeaderLines + static_cast<long>(k)); }
+
+void Engine::AuthorWarning(const std::string& message, bool restarts) {
+  if (onAuthorWarning) return onAuthorWarning(message, restarts);
   std::fprintf(stderr, "%s: warning: %s\n", ScenarioPlace(st.LineNo).c_str(), message.c_str());
 }
 

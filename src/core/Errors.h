@@ -50,11 +50,20 @@ class RuntimeError : public std::runtime_error {
   // The scenario line where it happened, when known (0: none).
   long scenarioLine() const { return scenarioLine_; }
   void setScenarioLine(long line) { scenarioLine_ = line; }
+  // The line of the scenario file, header counted, when the error lies
+  // outside the body (the loader's header) or before the body is indexed
+  // (0: none).
+  long fileLine() const { return fileLine_; }
+  RuntimeError& atFileLine(long line) {
+    fileLine_ = line;
+    return *this;
+  }
 
  private:
   int number_;
   std::string detail_;
   long scenarioLine_ = 0;
+  long fileLine_ = 0;
 };
 
 // Thrown by EndProgram after the closing handlers have run: it unwinds the

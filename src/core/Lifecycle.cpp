@@ -104,8 +104,57 @@ void Engine::Au_st2() {
     // A return to the title: enter the title past the opening lines.
     st.ScriptLines(10) = u":gr492";
     st.Vars(492) = 0;
+  } else {
+    ApplyAuthorStart();
   }
   Main_1();
+}
+
+namespace {
+// A line after which a new page starts: a text line with the page-end mark
+// "@" after its last letter, or the page break ":@".
+bool endsPage(const Text& l) {
+  if (l.size() >= 2 && l[0] == u':') return l[1] == u'@';
+  return !l.empty() && l.back() == u'@';
+}
+}  // namespace
+
+void Engine::ApplyAuthorStart() {
+  const std::string at = StartAt;
+  const auto flags = StartFlags;
+  StartAt.clear();
+  StartFlags.clear();
+  for (const auto& [flag, value] : flags) st.Vars(flag) = value;
+  if (at.empty()) return;
+  auto refuse = [&](const std::string& why) {
+    std::fprintf(stderr, "%s: error: --start %s: %s\n", FilePlace(1).c_str(), at.c_str(), why.c_str());
+    LastErrorLine = why;
+    EndProgram(2);
+  };
+  auto number = [&](const std::string& digits) -> long {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6) return -1;
+    return std::stol(digits);
+  };
+  int32 line = 0;  // the body line reading starts after
+  std::string spec = at;
+  if (spec.rfind(":", 0) == 0) spec = spec.substr(1);
+  if (spec.rfind("gc", 0) == 0 || spec.rfind("GC", 0) == 0) {
+    const long n = number(spec.substr(2));
+    if (n < 0 || n > kMaxLabels || st.LabelLine(n) == 0) refuse("no label \":gc" + spec.substr(2) + "\" in the scenario");
+    line = st.LabelLine(n);
+  } else {
+    const bool page = spec.rfind("page:", 0) == 0;
+    const long fileLine = number(page ? spec.substr(5) : spec);
+    const long k = fileLine - HeaderLines;
+    if (fileLine < 0 || k < 1 || k > BodyLines)
+      refuse("no body line there; the body is file lines " + std::to_string(HeaderLines + 1) + " to " +
+             std::to_string(HeaderLines + BodyLines));
+    line = static_cast<int32>(k - 1);
+    if (page)
+      while (line > 0 && !endsPage(st.ScriptLines(line))) --line;
+  }
+  st.LineNo = line;
+  st.Pages(1).startLine = line;
 }
 
 void Engine::BackTitle_Click() {

@@ -1,5 +1,7 @@
 // The scenario loader: header with its three resource lists, then the body
 // into ScriptLines, indexing chapter and numbered labels on the way.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "core/DataFiles.h"
@@ -17,7 +19,9 @@ class LineReader {
   explicit LineReader(std::vector<Text> lines) : lines_(std::move(lines)) {}
   bool atEnd() const { return next_ >= lines_.size(); }
   Text& next() {
-    if (atEnd()) throw RuntimeError(err::PastEndOfFile, "the scenario header ends early");
+    if (atEnd())
+      throw RuntimeError(err::PastEndOfFile, "the scenario header ends early after this line")
+          .atFileLine(std::max<long>(1, static_cast<long>(lines_.size())));
     return lines_[next_++];
   }
   std::size_t lineNumber() const { return next_; }
@@ -32,8 +36,8 @@ int32 countLine(LineReader& in) {
   try {
     return toInt32(line, false);
   } catch (const RuntimeError& e) {
-    throw RuntimeError(e.number(), "line " + std::to_string(in.lineNumber()) +
-                                       " of the scenario should be a number: " + toUtf8(line));
+    throw RuntimeError(e.number(), "this header line should be a number, not \"" + toUtf8(line) + "\"")
+        .atFileLine(static_cast<long>(in.lineNumber()));
   }
 }
 }  // namespace
@@ -71,8 +75,8 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
       imag(i).setPicture(pf.graphics.loadPicture(resolvePath(st.PictureFiles(i))));
     } catch (const RuntimeError& e) {
       if (e.number() != err::FileNotFound) throw;
-      throw RuntimeError(e.number(), "line " + std::to_string(in.lineNumber()) + " of the scenario names a picture: " +
-                                         missingFileDetail(st.PictureFiles(i)));
+      throw RuntimeError(e.number(), "this header line names a picture: " + missingFileDetail(st.PictureFiles(i)))
+          .atFileLine(static_cast<long>(in.lineNumber()));
     }
   }
   st.LetterDelay = 25;
@@ -89,6 +93,10 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
   int32 c = 0;
   while (!in.atEnd()) {
     ++k;
+    if (k > kMaxLines)
+      throw RuntimeError(err::Subscript, "the body has more than " + std::to_string(kMaxLines) +
+                                             " lines, the most the reader holds")
+          .atFileLine(HeaderLines + k);
     Text& line = st.ScriptLines(k);
     line = std::move(in.next());
     if (line.size() < 2) continue;
@@ -104,19 +112,29 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
       try {
         n = toInt32(written, false);
       } catch (const RuntimeError& e) {
-        throw RuntimeError(e.number(), "the label on body line " + std::to_string(k) + " is not a number: " +
-                                           toUtf8(line));
+        throw RuntimeError(e.number(), "the label must be a number, not \"" + toUtf8(written) + "\"")
+            .atFileLine(HeaderLines + k);
       }
       if (n < 0 || n > kMaxLabels)
-        throw RuntimeError(err::Subscript, "label number out of range on body line " + std::to_string(k));
+        throw RuntimeError(err::Subscript, "label " + std::to_string(n) + " is outside 0.." +
+                                               std::to_string(kMaxLabels))
+            .atFileLine(HeaderLines + k);
       if (st.LabelLine(n) > 0) {
-        pf.dialogs.messageBox(u":gc" + written + u" が二つ以上あります。", u":gc エラー", MsgIcon::Stop,
-                              MsgButtons::Ok);
+        // The box the reader always gave, with the place for the author.
+        const std::string place = FilePlace(HeaderLines + k) + ": error: label " + std::to_string(n) +
+                                  " is defined twice (first on line " +
+                                  std::to_string(HeaderLines + st.LabelLine(n)) + "); the reader refuses the scenario";
+        std::fprintf(stderr, "%s\n", place.c_str());
+        LastErrorLine = place;
+        LastErrorFileLine = HeaderLines + k;
+        pf.dialogs.messageBox(u":gc" + written + u" が二つ以上あります。\r\n\r\n" + fromUtf8(place), u":gc エラー",
+                              MsgIcon::Stop, MsgButtons::Ok);
         AbortProgram(1);
       }
       st.LabelLine(n) = k;
     }
   }
+  BodyLines = k;
   ii = c > 9 ? 9 : c;
 }
 

@@ -55,7 +55,9 @@ void Engine::Renew() {
   AuthorMode = false;
   Form2.setVisible(false);
   HeaderLines = 0;
+  BodyLines = 0;
   LastErrorLine.clear();
+  LastErrorFileLine = 0;
   static MenuModel madeMenus;
   restoreMenu(menus.bar(), madeMenus.bar());
   pf.clock.interrupted = [this] { return attentionNeeded(); };

@@ -18,19 +18,21 @@ void Engine::jumpBy(int32 d) {
 
 void Engine::jumpToLabel(int32 n) {
   if (st.LabelLine(n) == 0)
-    AuthorWarning("label " + std::to_string(n) + " is not defined; the story starts again at its first line");
+    AuthorWarning("label " + std::to_string(n) + " is not defined; the story starts again at its first line", true);
   st.LineNo = st.LabelLine(n);
 }
 
 void Engine::frozenJumpBy(double d) {
   const int32 lines = roundToInt32(d);
   if (lines == 0) jumpBy(0);
+  NeedBranchRoom();
   st.ScriptLines(st.LineNo) = u":g" + numberText(d);
   appendBranchLog();
   st.LineNo = roundToInt32(st.LineNo + d - 1);
 }
 
 void Engine::frozenJumpToLabel(int32 n) {
+  NeedBranchRoom();
   st.ScriptLines(st.LineNo) = u":gr" + numberText(n);
   appendBranchLog();
   jumpToLabel(n);

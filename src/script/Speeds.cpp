@@ -41,6 +41,7 @@ void Engine::Timer1_Timer() {
   }
   MusicLoopCheck();
   AutoReadCheck();
+  if (AuthorMode) WatchScenarioFile();
 }
 
 }  // namespace tova

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/Numbers.h"
 
+#include <algorithm>
 #include <new>
 
 namespace tova {
@@ -51,6 +52,7 @@ void Engine::EndFastForward() {
 void Engine::Main_1() {
   try {
     step();
+    CheckFollowsTheStory();
   } catch (const RuntimeError& e) {
     RuntimeErrorReport(e);
   } catch (const std::bad_alloc&) {
@@ -145,6 +147,7 @@ void Engine::step() {
     }
     // Advance to the next line (the fast-forward ends at the first unread one).
     AfterLine(running);
+    if (st.LineNo >= kMaxLines) throw RanPastEnd();
     if (st.SkipMode == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
                         pf.keyboard.isDown(vk::Separator) || (ctrlSkip_ && !pf.keyboard.isDown(vk::Control));
@@ -171,6 +174,17 @@ void Engine::step() {
     EndRow();
     execute = false;
   }
+}
+
+RuntimeError Engine::RanPastEnd() const {
+  // Past the last body line there are only empty rows up to the end of the
+  // line table, where the story stops with error 9: the report names the
+  // last line that holds something, where an ":e" is missing.
+  long last = BodyLines;
+  while (last > 1 && st.ScriptLines(last).empty()) --last;
+  RuntimeError past(err::Subscript, "the story ran past its last line; nothing after this line ends it (\":e\")");
+  past.setScenarioLine(std::max(1L, last));
+  return past;
 }
 
 void Engine::prepareRedraw() {
@@ -224,6 +238,7 @@ bool Engine::resolveChoice() {
     st.ChoiceCount = 0;
   }
   const float t = st.ChoiceTarget(p);
+  NeedBranchRoom();
   if (t >= 1) {
     if (st.RestrictedMode != 1) st.ScriptLines(st.LineNo) = u":g" + numberText(t);
     appendBranchLog();
@@ -235,13 +250,24 @@ bool Engine::resolveChoice() {
     appendBranchLog();
     if (st.LabelLine(roundToInt32(label)) == 0)
       AuthorWarning("the choice's label " + std::to_string(roundToInt32(label)) +
-                    " is not defined; the story starts again at its first line");
+                    " is not defined; the story starts again at its first line",
+                    true);
     st.LineNo = st.LabelLine(roundToInt32(label));
   }
   return true;
 }
 
+void Engine::NeedBranchRoom() const {
+  // Checked before the branch's line is rewritten into its jump, so that
+  // the report quotes the line as the author wrote it.
+  if (st.BranchLogCount + 1 > kMaxBranchLog)
+    throw RuntimeError(err::Subscript, "more than " + std::to_string(kMaxBranchLog) +
+                                           " choices and branches taken in one reading (since the title), the "
+                                           "most the reader records");
+}
+
 void Engine::appendBranchLog() {
+  NeedBranchRoom();
   const long n = st.BranchLogCount + 1;
   st.BranchLogText(n) = st.ScriptLines(st.LineNo);
   st.BranchLogLine(n) = st.LineNo;

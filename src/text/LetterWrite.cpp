@@ -6,6 +6,12 @@
 namespace tova {
 
 void Engine::EndRow() {
+  // A row that ran past the right edge is cut there (the reader does not
+  // wrap): the author hears of it at the line that ends the row. The pen is
+  // in points, 4/3 of a pixel.
+  if (st.ReplayMode == 0 && Picture1->scale() == ScaleMode::Points &&
+      Picture1->currentX() * 4.0 / 3.0 > Picture1->pixelWidth())
+    AuthorWarning("this row is wider than the screen; the reader cuts it at the right edge");
   if (onLetter) onLetter(u"\n", -1);
   if (st.ReplayMode == 0) hookRowEnd();
   Picture1->print(u"", true);

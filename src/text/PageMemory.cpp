@@ -6,6 +6,9 @@ namespace tova {
 
 void Engine::Page_memory() {
   if (st.ReplayMode != 0) return;
+  if (st.PageNo + 1 > kMaxPages)
+    throw RuntimeError(err::Subscript, "more than " + std::to_string(kMaxPages) +
+                                           " pages without \":dp\", the most the reader records");
   PageStart& page = st.Pages(st.PageNo + 1);
   page.foreColor = Picture1->foreColor();
   page.fontSize = static_cast<float>(Picture1->fontSize());

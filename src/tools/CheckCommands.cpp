@@ -23,6 +23,11 @@ std::string quoted(const Text& t) { return "\"" + toUtf8(t) + "\""; }
 // conversion would stop the reader.
 std::optional<double> convert(LineCheck& c, const Text& field, Kind kind, const std::string& what,
                               bool emptyIsZero = true) {
+  // Left out, it reads as 0: allowed, but seldom meant.
+  if (emptyIsZero && field.find_first_not_of(u" ") == Text::npos) {
+    c.warning(what + " is missing; the reader reads it as 0");
+    return 0.0;
+  }
   try {
     switch (kind) {
       case Kind::Int16: return toInt16(field, emptyIsZero);
@@ -223,9 +228,8 @@ void checkEngine(LineCheck& c, char16_t sub) {
       Args a;
       long n = 0;
       if (!split(c, argText(c.line, 4), a, n)) return;
+      // The endings record "ch.dat" need not be there: the reader makes it.
       auto kind = convert(c, a(1), Kind::Int16, "the ending operation");
-      if (!c.files.exists(u"ch.dat"))
-        c.error("\":dc\" needs the endings file \"ch.dat\" in the data folder (run-time error 53)");
       if (kind && *kind == 2) {
         auto group = convert(c, a(2), Kind::Int16, "the ending group");
         convert(c, a(3), Kind::Int16, "the ending digit");
@@ -309,7 +313,9 @@ void checkSound(LineCheck& c, char16_t letter, char16_t sub) {
   if (letter == u'm') {
     if (!split(c, argText(c.line, loop ? 4 : 3), a, n)) return;
     number = convert(c, a(1), Kind::Int16, "the MIDI number");
-    for (long i = 2; i <= (loop ? 3 : 2); ++i) convert(c, a(i), Kind::Number, "the position");
+    // ":m0" stops the music: it needs no position.
+    if (!(number && *number == 0 && !loop))
+      for (long i = 2; i <= (loop ? 3 : 2); ++i) convert(c, a(i), Kind::Number, "the position");
   } else {
     number = convert(c, argText(c.line, loop ? 4 : 3), Kind::Int16, "the wave number");
   }

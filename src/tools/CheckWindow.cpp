@@ -1,6 +1,12 @@
 // The check window "チェック": the script variables by hundreds and the
-// picture names, printed when a page button is pressed (a snapshot, not a
-// live view).
+// picture names, printed when a page button is pressed. The three designed
+// buttons show the first three hundreds; the arrows step through all eight.
+// Each variable is drawn in a column of its own, so a long row is never cut
+// at the window's edge. Below, every flag that is not 0. While the window is
+// open the page shown follows the story after every step, and the author
+// may set a flag ("30=1").
+#include <string>
+
 #include "core/Engine.h"
 #include "core/Numbers.h"
 
@@ -33,10 +39,61 @@ std::vector<Text> Engine::CheckPageRows(int Index) {
 }
 
 void Engine::Command2_Click(int Index) {
+  CheckPageShown = ((Index % kCheckPages) + kCheckPages) % kCheckPages;
   Surface& out = *Picture21;
   out.clear();
-  const std::vector<Text> rows = CheckPageRows(Index);
-  for (std::size_t i = 0; i < rows.size(); ++i) out.print(rows[i], i + 1 < rows.size());
+  const double column = out.width() / 10;
+  for (int r = 1; r <= 10; ++r) {
+    for (int c = 1; c <= 10; ++c) {
+      const int n = CheckPageShown * 100 + 10 * (r - 1) + c;
+      out.setCurrentX((c - 1) * column);
+      out.print(numberText(n) + u":" + numberText(st.Vars(n)), false);
+    }
+    out.print(u"", true);
+  }
+  const std::vector<Text> rows = CheckPageRows(CheckPageShown);
+  for (std::size_t i = 10; i < rows.size(); ++i) out.print(rows[i], true);
+  // The flags that are not 0, as many as the row holds.
+  out.print(u"", true);
+  Text set = u"0 以外:";
+  for (long n = 1; n <= kMaxVars; ++n) {
+    if (st.Vars(n) == 0) continue;
+    const Text item = u" " + numberText(static_cast<double>(n)) + u"=" + numberText(st.Vars(n));
+    if (out.textWidth(set + item + u" …") > out.width()) {
+      set += u" …";
+      break;
+    }
+    set += item;
+  }
+  out.print(set, false);
+  CheckPagePrinted = true;
 }
+
+void Engine::CheckFollowsTheStory() {
+  if (Form2.visible && CheckPagePrinted) Command2_Click(CheckPageShown);
+}
+
+bool Engine::SetFlagFromCheckWindow(const std::string& assignment) {
+  const std::size_t eq = assignment.find('=');
+  if (eq == std::string::npos) return false;
+  // Both sides whole numbers, nothing else.
+  auto whole = [](const std::string& s, long long& v) {
+    std::size_t used = 0;
+    try {
+      v = std::stoll(s, &used);
+    } catch (const std::exception&) {
+      return false;
+    }
+    return used == s.size();
+  };
+  long long flag = 0, value = 0;
+  if (!whole(assignment.substr(0, eq), flag) || !whole(assignment.substr(eq + 1), value)) return false;
+  if (flag < 1 || flag > kMaxVars || value < INT32_MIN || value > INT32_MAX) return false;
+  st.Vars(flag) = static_cast<int32>(value);
+  Command2_Click(CheckPageShown);
+  return true;
+}
+
+void Engine::CheckPageStep(int step) { Command2_Click(CheckPageShown + step); }
 
 }  // namespace tova

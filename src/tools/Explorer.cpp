@@ -1,8 +1,11 @@
-// The story explorer. Each path is a run of the real engine from the start of
-// the story, on a virtual clock, following a list of decisions; decisions
-// beyond the list take the first way and leave the others for later paths.
-// A decision point whose whole state was met on an earlier path is not walked
-// again (its continuations are known), which keeps large stories to seconds.
+// The story explorer. One engine runs the story on a virtual clock; at a
+// choice the reader's state is kept (its record, the lines the path has
+// rewritten, its surfaces) and every other choice goes on later from that
+// state, so no path walks again what another walked. A key or flag decision
+// inside a step repeats that step from its stop with the other way. A
+// decision whose whole state (line, flags, the page's branches, the
+// rewritten lines the story can come back to) was met before is not walked
+// again: where branches join, the work grows with the states, not the paths.
 #include "tools/Explorer.h"
 
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <unordered_set>
@@ -21,6 +25,8 @@
 #include "core/TextCodec.h"
 #include "script/ReadDate.h"
 #include "seam/fake/FakeServices.h"
+#include "tools/CheckLine.h"
+#include "tools/ScenarioCheck.h"
 
 namespace tova::tools {
 
@@ -54,23 +60,9 @@ class WorkCopy {
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 1099511628211ULL; }
 
-// Everything the rest of the story depends on at a stop.
-std::uint64_t stateHash(Engine& e) {
-  const EngineState& st = e.st;
-  std::uint64_t h = 14695981039346656037ULL;
-  h = mix(h, static_cast<std::uint64_t>(st.LineNo));
-  h = mix(h, static_cast<std::uint64_t>(st.ResumeColumn));
-  h = mix(h, static_cast<std::uint64_t>(st.ChoiceCount));
-  h = mix(h, static_cast<std::uint64_t>(st.RestrictedMode));
-  h = mix(h, static_cast<std::uint64_t>(st.BranchLogCount));
-  // The branches taken so far: their lines now read as the jumps taken.
-  for (long i = 1; i <= st.BranchLogCount; ++i) {
-    h = mix(h, static_cast<std::uint64_t>(st.BranchLogLine(i)));
-    for (char16_t c : st.BranchLogText(i)) h = mix(h, c);
-  }
-  for (long i = 0; i <= kMaxVars; ++i)
-    if (st.Vars(i) != 0) h = mix(mix(h, static_cast<std::uint64_t>(i)), static_cast<std::uint64_t>(st.Vars(i)));
-  return h;
+std::uint64_t mixText(std::uint64_t h, const Text& t) {
+  for (char16_t c : t) h = mix(h, c);
+  return mix(h, 0x10000);
 }
 
 bool isCommand(const Text& l, char16_t a, char16_t b = 0) {
@@ -78,148 +70,416 @@ bool isCommand(const Text& l, char16_t a, char16_t b = 0) {
   return l.size() >= 2 && l[0] == u':' && lower(l[1]) == a && (b == 0 || (l.size() >= 3 && lower(l[2]) == b));
 }
 
-// Flags the story text never sets: their values come from the endings record
-// or a bookmark, so a branch on them is taken both ways.
-std::set<long> outsideFlags(Engine& e) {
-  std::set<long> set, tested;
+// Flags whose value comes from outside the story: the endings record's
+// (1..19, read by ":dc"), so a branch on them is taken both ways. Every other
+// flag is followed as the story sets it; one it never sets stays 0.
+std::set<long> outsideFlags(Engine& e, long bodyLines) {
   bool endings = false;
-  for (long k = 1; k <= kMaxLines; ++k) {
-    const Text& l = e.st.ScriptLines(k);
-    if (isCommand(l, u'd', u'c')) endings = true;
-    if (!isCommand(l, u'a') || l.size() < 4) continue;
-    const char16_t sub = letterAt(l, 3);
-    Args a;
-    try {
-      ReadDate(argText(l, 4), a);
-      const long flag = static_cast<long>(toNumber(a(1)));
-      (sub == u'g' || sub == u'r' ? tested : set).insert(flag);
-    } catch (const RuntimeError&) {
-      // The checker reports it; the walk meets it as a run-time error.
-    }
-  }
+  for (long k = 1; k <= bodyLines && !endings; ++k) endings = isCommand(e.st.ScriptLines(k), u'd', u'c');
   std::set<long> outside;
-  for (long f : tested)
-    if (!set.count(f) || (endings && f >= 1 && f <= 19)) outside.insert(f);
+  if (!endings) return outside;
+  for (const FlagUse& u : flagUses(bodyLines, [&](long k) -> const Text& { return e.st.ScriptLines(k); }))
+    if (u.tests && u.flag >= 1 && u.flag <= 19) outside.insert(u.flag);
   return outside;
 }
+
+// The lines that lie on a circle of the story (where the story may come back
+// to a line it ran before), numbered by circle; 0 for a line on none. A line
+// a choice or a branch has rewritten into its jump matters to the rest of the
+// story only where the story can come back to it: on the circle it shares
+// with the line the story stands on.
+std::vector<int> circlesOf(Engine& e, long bodyLines, const std::string& dataDir) {
+  const auto n = static_cast<std::size_t>(bodyLines);
+  std::vector<std::vector<long>> next(n + 1);
+  ResourceFolder files(dataDir);
+  std::vector<Finding> ignored;
+  for (long k = 1; k <= bodyLines; ++k) {
+    const Text& l = e.st.ScriptLines(k);
+    auto& to = next[static_cast<std::size_t>(k)];
+    if (l.empty() || l[0] != u':') {
+      if (k < bodyLines) to.push_back(k + 1);
+      continue;
+    }
+    LineCheck c{l, k, k, bodyLines, 50, 50, files, ignored, {}};
+    checkCommand(c);
+    ignored.clear();
+    if (c.flow.next && k < bodyLines) to.push_back(k + 1);
+    for (long t : c.flow.lines) to.push_back(t);
+    for (long label : c.flow.labels)
+      if (label >= 0 && label <= kMaxLabels && e.st.LabelLine(label) > 0) to.push_back(e.st.LabelLine(label));
+  }
+  // Strongly connected parts (Tarjan's, without recursion).
+  std::vector<int> index(n + 1, -1), low(n + 1, 0), circle(n + 1, 0);
+  std::vector<char> onStack(n + 1, 0);
+  std::vector<long> stack;
+  int counter = 0, circles = 0;
+  for (long root = 1; root <= bodyLines; ++root) {
+    if (index[static_cast<std::size_t>(root)] >= 0) continue;
+    std::vector<std::pair<long, std::size_t>> work{{root, 0}};
+    while (!work.empty()) {
+      auto& [v, edge] = work.back();
+      const auto vi = static_cast<std::size_t>(v);
+      if (edge == 0 && index[vi] < 0) {
+        index[vi] = low[vi] = counter++;
+        stack.push_back(v);
+        onStack[vi] = 1;
+      }
+      if (edge < next[vi].size()) {
+        const long w = next[vi][edge++];
+        const auto wi = static_cast<std::size_t>(w);
+        if (w < 1 || w > bodyLines) continue;
+        if (index[wi] < 0) work.emplace_back(w, 0);
+        else if (onStack[wi]) low[vi] = std::min(low[vi], index[wi]);
+        continue;
+      }
+      if (low[vi] == index[vi]) {
+        std::vector<long> part;
+        long w;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          onStack[static_cast<std::size_t>(w)] = 0;
+          part.push_back(w);
+        } while (w != v);
+        const bool selfLoop = std::find(next[vi].begin(), next[vi].end(), v) != next[vi].end();
+        if (part.size() > 1 || selfLoop) {
+          ++circles;
+          for (long p : part) circle[static_cast<std::size_t>(p)] = circles;
+        }
+      }
+      const long done = v;
+      work.pop_back();
+      if (!work.empty()) {
+        const auto pi = static_cast<std::size_t>(work.back().first);
+        low[pi] = std::min(low[pi], low[static_cast<std::size_t>(done)]);
+      }
+    }
+  }
+  return circle;
+}
+
+// What a surface shows and how it writes: enough to go on drawing where a
+// path left off.
+struct SurfaceState {
+  PicturePtr image;
+  double x = 0, y = 0, size = 0;
+  Text font;
+  FontStyle style;
+  Colour fore = 0, back = 0;
+};
+
+std::vector<Surface*> keptSurfaces(Engine& e) {
+  std::vector<Surface*> all{e.Picture1.get(), e.Picture_pool.get(), e.Picture_pool2.get()};
+  for (long i = 1; i <= 11; ++i) all.push_back(&e.imag(i));
+  return all;
+}
+
+// The reader at a stop for the player: its state record without the story's
+// lines (shared by every path), the lines this path has rewritten (a choice
+// becomes its jump), and its surfaces.
+struct Snapshot {
+  EngineState st;
+  std::vector<std::pair<long, Text>> rewritten;
+  std::vector<SurfaceState> surfaces;
+};
+
+// One way still to walk: from a stop (none: the story's start), with the
+// choice to pick there and the ways of the key and flag decisions after it,
+// in order.
+struct Item {
+  std::shared_ptr<const Snapshot> at;
+  int pick = 0;
+  std::vector<int> ways;
+  std::vector<Decision> how;
+  long steps = 0;
+  int page = 0, stop = 0;
+};
 
 struct Walk {
   const ExploreOptions& options;
   ExploreServices& services;
+  ExploreReport& report;
+  std::string dataDir;
   std::unordered_set<std::uint64_t> seenDecisions;
   std::vector<char> covered;
-  std::string file;
+  std::map<std::pair<long, std::string>, bool> warnings;  // (file line, message) -> the story starts again
+  std::vector<Text> master;                               // the story's lines as loaded, from 1
+  std::vector<int> circle;
   long headerLines = 0;
   long bodyLines = 0;
 
-  struct Run {
-    std::vector<Decision> decisions;
-    std::size_t known = 0;  // decisions given by the prefix
-    PathEnd end;
-    bool joined = false;
-  };
-
-  Run run(const std::vector<int>& prefix);
-};
-
-Walk::Run Walk::run(const std::vector<int>& prefix) {
-  Run r;
-  r.known = prefix.size();
-  // The scripted services: questions get their first button (OK or Yes),
-  // nothing is chosen from a file dialog, sound is only recorded.
   fake::FakeClock clock;
   fake::FakeKeyboard keys;
   fake::FakeDialogs answers;
   fake::FakeMidi midi;
   fake::FakeWaves waves;
   Platform pf{clock, keys, answers, services.window, services.fonts, services.graphics, midi, waves};
-  Engine e(pf);
-  std::set<long> outside;
+  std::unique_ptr<Engine> engine;
+  std::vector<std::pair<long, Text>> rewritten;  // the lines the engine's path has rewritten
+  std::vector<Item> todo;
+
+  // The path being walked.
+  Item* item = nullptr;
+  std::size_t wayIndex = 0;  // decisions inside steps since the item's base
+  Item base;                 // the item at its start or its last choice: the other ways go on from it
   long linesThisStep = 0;
-  bool looping = false;
+  long lastLine = 0;
+  bool looping = false, joined = false;
+  std::optional<std::pair<long, std::string>> restart;
+  std::set<long> outside;
 
-  // A decision: from the prefix, or the first way (unless this state was met
-  // before, when the path has nothing new to show).
-  auto decide = [&](Decision::Kind kind, int options, int first) -> std::optional<int> {
-    Decision d{kind, headerLines + e.st.LineNo, first, options};
-    const std::size_t i = r.decisions.size();
-    if (i < prefix.size()) {
-      d.value = prefix[i];
-    } else if (!this->options.follow) {
-      const std::uint64_t h = mix(stateHash(e), static_cast<std::uint64_t>(kind));
-      if (!seenDecisions.insert(h).second) return std::nullopt;
-    } else if (kind == Decision::Kind::Choice && i < this->options.choices.size()) {
-      d.value = this->options.choices[i];
+  Walk(const ExploreOptions& o, ExploreServices& s, ExploreReport& r, std::string dir)
+      : options(o), services(s), report(r), dataDir(std::move(dir)) {}
+
+  std::uint64_t stateHash(std::uint64_t kind);
+  std::shared_ptr<const Snapshot> snapshot();
+  void restore(const Snapshot& s);
+  void newEngine();
+  std::optional<int> decide(Decision::Kind kind, int options, int first);
+  void onLine();
+  void noteRewrites(long& logged);
+  void learnStory();
+  void walk(Item item);
+};
+
+// Everything the rest of the story depends on at a decision: where it
+// stands, the flags, the branches of the page (read-back replays them) and
+// the rewritten lines it can come back to.
+std::uint64_t Walk::stateHash(std::uint64_t kind) {
+  const EngineState& st = engine->st;
+  std::uint64_t h = mix(14695981039346656037ULL, kind);
+  for (long v : {static_cast<long>(st.LineNo), static_cast<long>(st.ResumeColumn), static_cast<long>(st.ResumeLimit),
+                 static_cast<long>(st.ChoiceCount), static_cast<long>(st.RestrictedMode),
+                 static_cast<long>(st.BranchLogCount), static_cast<long>(st.PageBranchLogCount),
+                 static_cast<long>(st.Pages(st.PageNo).startLine), static_cast<long>(st.BookmarkScreenMode)})
+    h = mix(h, static_cast<std::uint64_t>(v));
+  for (long i = st.PageBranchLogCount + 1; i <= st.BranchLogCount; ++i)
+    h = mixText(mix(h, static_cast<std::uint64_t>(st.BranchLogLine(i))), st.BranchLogText(i));
+  const long at = st.LineNo;
+  const int here = at >= 1 && at <= bodyLines ? circle[static_cast<std::size_t>(at)] : 0;
+  if (here != 0)
+    for (const auto& [line, text] : rewritten)
+      if (circle[static_cast<std::size_t>(line)] == here) h = mixText(mix(h, static_cast<std::uint64_t>(line)), text);
+  for (long i = 0; i <= kMaxVars; ++i)
+    if (st.Vars(i) != 0) h = mix(mix(h, static_cast<std::uint64_t>(i)), static_cast<std::uint64_t>(st.Vars(i)));
+  return h;
+}
+
+std::shared_ptr<const Snapshot> Walk::snapshot() {
+  Engine& e = *engine;
+  auto s = std::make_shared<Snapshot>();
+  // The lines stay with the engine: the record is copied without them.
+  Bounded<Text, kMaxLines> lines;
+  lines.swap(e.st.ScriptLines);
+  s->st = e.st;
+  lines.swap(e.st.ScriptLines);
+  s->rewritten = rewritten;
+  for (Surface* surface : keptSurfaces(e))
+    s->surfaces.push_back({surface->currentImage(), surface->currentX(), surface->currentY(), surface->fontSize(),
+                           surface->fontName(), surface->fontStyle(), surface->foreColor(), surface->backColor()});
+  return s;
+}
+
+void Walk::newEngine() {
+  engine = std::make_unique<Engine>(pf);
+  Engine& e = *engine;
+  e.StartAt = options.startAt;
+  e.StartFlags.assign(options.flags.begin(), options.flags.end());
+  e.onLineStart = [this] { onLine(); };
+  e.onAuthorWarning = [this](const std::string& message, bool restarts) {
+    const long line = headerLines + engine->st.LineNo;
+    warnings.emplace(std::make_pair(line, message), restarts);
+    // A jump to a label that is not there starts the story again: the
+    // path has shown its fault and ends here.
+    if (restarts && !options.follow) {
+      restart = std::make_pair(line, message);
+      engine->AbortProgram(0);
     }
-    r.decisions.push_back(d);
-    return d.value;
   };
+  rewritten.clear();
+}
 
-  e.onLineStart = [&] {
-    keys.down.clear();
-    if (++linesThisStep > options.linesPerStep) {
-      looping = true;
+void Walk::restore(const Snapshot& s) {
+  if (!engine || engine->ended()) {
+    newEngine();
+    engine->dispatch(EventKind::Input, [this] { engine->Form_Load(); });
+    for (std::size_t k = 1; k < master.size(); ++k) engine->st.ScriptLines(static_cast<long>(k)) = master[k];
+    engine->HeaderLines = static_cast<int32>(headerLines);
+    engine->BodyLines = static_cast<int32>(bodyLines);
+  } else {
+    for (const auto& [line, text] : rewritten) engine->st.ScriptLines(line) = master[static_cast<std::size_t>(line)];
+  }
+  Engine& e = *engine;
+  Bounded<Text, kMaxLines> lines;
+  lines.swap(e.st.ScriptLines);
+  e.st = s.st;
+  lines.swap(e.st.ScriptLines);
+  rewritten = s.rewritten;
+  for (const auto& [line, text] : rewritten) e.st.ScriptLines(line) = text;
+  const std::vector<Surface*> surfaces = keptSurfaces(e);
+  for (std::size_t i = 0; i < surfaces.size() && i < s.surfaces.size(); ++i) {
+    const SurfaceState& k = s.surfaces[i];
+    Surface& surface = *surfaces[i];
+    surface.setPicture(k.image);
+    // A picture slot has no face of its own; a text surface's face was
+    // taken once already.
+    if (!k.font.empty()) {
+      try {
+        surface.setFontName(k.font);
+      } catch (const RuntimeError&) {
+      }
+    }
+    surface.setFontSize(k.size);
+    surface.setFontStyle(k.style);
+    surface.setForeColor(k.fore);
+    surface.setBackColor(k.back);
+    surface.setCurrentX(k.x);
+    surface.setCurrentY(k.y);
+  }
+  e.Timer2.setEnabled(false);
+}
+
+// A decision inside a step: from the item's ways, or the first way (unless
+// this state was met before, when the path has nothing new to show), the
+// other ways left for later.
+std::optional<int> Walk::decide(Decision::Kind kind, int count, int first) {
+  Decision d{kind, headerLines + engine->st.LineNo, first, count};
+  const std::size_t i = wayIndex++;
+  if (i < item->ways.size()) {
+    d.value = item->ways[i];
+  } else if (!options.follow) {
+    if (!seenDecisions.insert(stateHash(static_cast<std::uint64_t>(kind) + 1)).second) return std::nullopt;
+    for (int v = first + count - 1; v >= first; --v) {
+      if (v == d.value) continue;
+      // From the base again, with this decision the other way; the
+      // decisions since the base are noted again as they are taken.
+      Item other = base;
+      other.ways.assign(item->ways.begin(), item->ways.begin() + static_cast<std::ptrdiff_t>(i));
+      other.ways.push_back(v);
+      todo.push_back(std::move(other));
+    }
+  }
+  item->how.push_back(d);
+  if (i >= item->ways.size()) item->ways.push_back(d.value);
+  return d.value;
+}
+
+// What every path shares, learnt when the story's first line runs: the
+// header's length, the lines as loaded, the circles and the flags from
+// outside.
+void Walk::learnStory() {
+  Engine& e = *engine;
+  headerLines = e.HeaderLines;
+  bodyLines = e.BodyLines;
+  master.assign(static_cast<std::size_t>(bodyLines) + 1, Text());
+  for (long k = 1; k <= bodyLines; ++k) master[static_cast<std::size_t>(k)] = e.st.ScriptLines(k);
+  covered.assign(master.size(), 0);
+  circle = circlesOf(e, bodyLines, dataDir);
+  outside = outsideFlags(e, bodyLines);
+}
+
+void Walk::onLine() {
+  Engine& e = *engine;
+  if (master.empty()) learnStory();
+  keys.down.clear();
+  if (++linesThisStep > options.linesPerStep) {
+    looping = true;
+    e.AbortProgram(0);
+  }
+  if (e.st.ReplayMode == 1) return;
+  lastLine = e.st.LineNo;
+  if (lastLine >= 1 && static_cast<std::size_t>(lastLine) < covered.size()) covered[static_cast<std::size_t>(lastLine)] = 1;
+  const Text& l = e.st.LineBuffer;
+  if (isCommand(l, u'h') && !isCommand(l, u'h', u'f')) {
+    const bool label = isCommand(l, u'h', u'r');
+    const std::size_t col = label ? 4 : 3;
+    if (l.size() < col || l[col - 1] < u'0' || l[col - 1] > u'9') return;
+    auto held = decide(Decision::Kind::Key, 2, 0);
+    if (!held) {
+      joined = true;
       e.AbortProgram(0);
     }
-    const Text& l = e.st.LineBuffer;
-    if (e.st.ReplayMode == 1) return;
-    if (isCommand(l, u'h') && !isCommand(l, u'h', u'f')) {
-      const bool label = isCommand(l, u'h', u'r');
-      const std::size_t col = label ? 4 : 3;
-      if (l.size() < col || l[col - 1] < u'0' || l[col - 1] > u'9') return;
-      auto held = decide(Decision::Kind::Key, 2, 0);
-      if (!held) {
-        r.joined = true;
-        e.AbortProgram(0);
-      }
-      if (*held) keys.down.insert(vk::Digit0 + (l[col - 1] - u'0'));
-    } else if (!options.follow && (isCommand(l, u'a', u'g') || isCommand(l, u'a', u'r'))) {
-      Args a;
-      long flag = -1;
-      try {
-        ReadDate(argText(l, 4), a);
-        flag = static_cast<long>(toNumber(a(1)));
-      } catch (const RuntimeError&) {
-        return;
-      }
-      if (!outside.count(flag)) return;
-      auto set = decide(Decision::Kind::Flag, 2, 0);
-      if (!set) {
-        r.joined = true;
-        e.AbortProgram(0);
-      }
-      e.st.Vars(flag) = *set;
+    if (*held) keys.down.insert(vk::Digit0 + (l[col - 1] - u'0'));
+  } else if (!options.follow && (isCommand(l, u'a', u'g') || isCommand(l, u'a', u'r'))) {
+    Args a;
+    long flag = -1;
+    try {
+      ReadDate(argText(l, 4), a);
+      flag = static_cast<long>(toNumber(a(1)));
+    } catch (const RuntimeError&) {
+      return;
     }
-  };
-
-  e.dispatch(EventKind::Input, [&] { e.Form_Load(); });
-  e.dispatch(EventKind::Timer, [&] { e.Timer2_Timer(); });
-  if (headerLines == 0) {
-    headerLines = e.HeaderLines;
-    for (long k = kMaxLines; k >= 1 && bodyLines == 0; --k)
-      if (!e.st.ScriptLines(k).empty()) bodyLines = k;
+    if (!outside.count(flag)) return;
+    auto set = decide(Decision::Kind::Flag, 2, 0);
+    if (!set) {
+      joined = true;
+      e.AbortProgram(0);
+    }
+    e.st.Vars(flag) = *set;
   }
-  outside = outsideFlags(e);
-  std::unordered_set<std::uint64_t> sinceDecision;
-  int page = 0, stop = 0;
-  auto finish = [&](PathEnd::Kind kind, std::string detail) {
-    r.end.kind = kind;
-    r.end.fileLine = headerLines + e.st.LineNo;
-    r.end.detail = std::move(detail);
+}
+
+// The lines the last step rewrote, from the branch record.
+void Walk::noteRewrites(long& logged) {
+  const EngineState& st = engine->st;
+  if (st.BranchLogCount < logged) logged = st.BranchLogCount;
+  for (long i = logged + 1; i <= st.BranchLogCount; ++i) {
+    const long line = st.BranchLogLine(i);
+    if (line >= 1 && line <= bodyLines) rewritten.emplace_back(line, st.ScriptLines(line));
+  }
+  logged = st.BranchLogCount;
+}
+
+void Walk::walk(Item start) {
+  base = start;
+  wayIndex = 0;
+  item = &start;
+  looping = joined = false;
+  restart.reset();
+  const bool fresh = !start.at;
+  Engine* e = nullptr;
+  long logged = 0;
+  auto step = [&](const std::function<void()>& run) {
+    linesThisStep = 0;
+    clock.now += 1000;
+    e->dispatch(EventKind::Input, run);
+    noteRewrites(logged);
   };
-  for (long steps = 0;; ++steps) {
-    if (r.joined) break;
-    if (looping) {
+  if (fresh) {
+    newEngine();
+    e = engine.get();
+    e->dispatch(EventKind::Input, [e] { e->Form_Load(); });
+    step([e] { e->Timer2_Timer(); });
+  } else {
+    restore(*start.at);
+    e = engine.get();
+    logged = e->st.BranchLogCount;
+    if (start.pick > 0) e->st.ChoiceKey = static_cast<int16>(std::clamp<int>(start.pick, 1, e->st.ChoiceCount));
+    step([e] { e->Main_1(); });
+  }
+  std::unordered_set<std::uint64_t> sinceDecision;
+  PathEnd end;
+  bool done = false;
+  auto finish = [&](PathEnd::Kind kind, std::string detail, long line = 0) {
+    done = true;
+    end.kind = kind;
+    end.fileLine = line > 0 ? line : headerLines + lastLine;
+    end.detail = std::move(detail);
+  };
+  for (;; ++item->steps) {
+    e = engine.get();
+    if (joined) return;
+    if (restart) {
+      finish(PathEnd::Kind::Error, restart->second, restart->first);
+    } else if (looping) {
       finish(PathEnd::Kind::Loop, "runs lines for ever without stopping for the player");
-      break;
-    }
-    if (e.ended()) {
-      if (!e.LastErrorLine.empty()) {
+    } else if (e->ended()) {
+      if (!e->LastErrorLine.empty()) {
         // The report's line without its place, which the report names anyway.
-        const std::string& l = e.LastErrorLine;
-        const std::size_t cut = l.find(": run-time error ");
-        finish(PathEnd::Kind::Error, cut == std::string::npos ? l : l.substr(cut + 2));
-      } else if (e.exitCode() != 0) {
+        const std::string& l = e->LastErrorLine;
+        const std::size_t cut = l.find(": error: ");
+        finish(PathEnd::Kind::Error, cut == std::string::npos ? l : l.substr(cut + 9), e->LastErrorFileLine);
+      } else if (e->exitCode() != 0) {
         // An error outside the story's lines (the scenario start): the box says what.
         Text box = answers.shown.empty() ? Text() : answers.shown.back().text;
         for (std::size_t at; (at = box.find(u"\r\n")) != Text::npos;) box.replace(at, 2, u" / ");
@@ -227,59 +487,77 @@ Walk::Run Walk::run(const std::vector<int>& prefix) {
       } else {
         finish(PathEnd::Kind::Quit, "the story quits the program");
       }
-      break;
-    }
-    if (e.st.ScenarioLoaded == 0) {
+    } else if (e->st.ScenarioLoaded == 0) {
       finish(PathEnd::Kind::Ending, "");
-      break;
-    }
-    if (e.Timer2.enabled()) {
+      // The text just before the end names an ending for the author.
+      for (long k = e->st.LineNo; k >= 1 && k <= bodyLines; --k) {
+        const Text& l = master[static_cast<std::size_t>(k)];
+        if (!l.empty() && l[0] != u':') {
+          end.detail = "\"" + shortText(l, 30) + "\"";
+          break;
+        }
+      }
+    } else if (e->Timer2.enabled()) {
       finish(PathEnd::Kind::TitleReturn, "returns to the title");
-      break;
-    }
-    if (e.st.BookmarkScreenMode == 2) {
+    } else if (e->st.BookmarkScreenMode == 2) {
       finish(PathEnd::Kind::BookmarkScreen, "opens the bookmark screen for loading");
-      break;
-    }
-    if (steps >= options.stepLimit) {
-      finish(PathEnd::Kind::TooLong, "no end after " + std::to_string(steps) + " stops");
-      break;
-    }
-    if (e.st.PageNo != page) {
-      page = e.st.PageNo;
-      stop = 0;
-    }
-    if (options.onStop) options.onStop(e, page, ++stop);
-    if (e.st.ChoiceCount > 0) {
-      auto pick = decide(Decision::Kind::Choice, e.st.ChoiceCount, 1);
-      if (!pick) {
-        r.joined = true;
-        break;
+    } else if (item->steps >= options.stepLimit) {
+      finish(PathEnd::Kind::TooLong, "no end after " + std::to_string(item->steps) + " stops");
+    } else if (options.onePage && item->page != 0 && e->st.PageNo != item->page) {
+      finish(PathEnd::Kind::Ending, "the page ends here");
+    } else {
+      if (e->st.PageNo != item->page) {
+        item->page = e->st.PageNo;
+        item->stop = 0;
       }
-      e.st.ChoiceKey = static_cast<int16>(std::clamp<int>(*pick, 1, e.st.ChoiceCount));
-      sinceDecision.clear();
-    } else if (!sinceDecision.insert(stateHash(e)).second) {
-      finish(PathEnd::Kind::Loop, "goes round for ever without a choice");
-      break;
-    }
-    linesThisStep = 0;
-    clock.now += 1000;
-    e.dispatch(EventKind::Input, [&] { e.Main_1(); });
-  }
-  if (covered.size() < static_cast<std::size_t>(bodyLines) + 1) covered.resize(static_cast<std::size_t>(bodyLines) + 1, 0);
-  for (long k = 1; k <= bodyLines; ++k)
-    if (e.st.ReadMarks(k)) covered[static_cast<std::size_t>(k)] = 1;
-  // The text just before the end names an ending for the author.
-  if (r.end.kind == PathEnd::Kind::Ending) {
-    for (long k = e.st.LineNo; k >= 1; --k) {
-      const Text& l = e.st.ScriptLines(k);
-      if (!l.empty() && l[0] != u':') {
-        r.end.detail = "\"" + shortText(l, 30) + "\"";
-        break;
+      if (options.onStop) options.onStop(*e, item->page, ++item->stop);
+      if (e->st.ChoiceCount > 0) {
+        const int count = e->st.ChoiceCount;
+        int pick = 1;
+        if (options.follow) {
+          const std::size_t n = static_cast<std::size_t>(std::count_if(
+              item->how.begin(), item->how.end(), [](const Decision& d) { return d.kind == Decision::Kind::Choice; }));
+          if (n < options.choices.size()) pick = options.choices[n];
+          if (pick > count)
+            finish(PathEnd::Kind::Error,
+                   "the choices given ask for choice " + std::to_string(pick) + " here, but this list has " +
+                       std::to_string(count) + (count == 1 ? " choice" : " choices"),
+                   headerLines + e->st.LineNo);
+        } else {
+          if (!seenDecisions.insert(stateHash(0)).second) return;  // met before: its ways are known
+          const auto at = snapshot();
+          base = *item;
+          base.at = at;
+          base.pick = 1;
+          base.ways.clear();
+          base.how.push_back({Decision::Kind::Choice, headerLines + e->st.LineNo, 1, count});
+          for (int v = count; v >= 2; --v) {
+            Item other = *item;
+            other.at = at;
+            other.pick = v;
+            other.ways.clear();
+            other.how.push_back({Decision::Kind::Choice, headerLines + e->st.LineNo, v, count});
+            todo.push_back(std::move(other));
+          }
+        }
+        item->how.push_back({Decision::Kind::Choice, headerLines + e->st.LineNo, pick, count});
+        // Decisions after this choice are counted from it.
+        item->ways.clear();
+        wayIndex = 0;
+        e->st.ChoiceKey = static_cast<int16>(std::clamp<int>(pick, 1, count));
+        sinceDecision.clear();
+      } else if (!sinceDecision.insert(stateHash(0)).second) {
+        finish(PathEnd::Kind::Loop, "goes round for ever without a choice");
+      }
+      if (!done) {
+        step([e] { e->Main_1(); });
+        continue;
       }
     }
+    break;
   }
-  return r;
+  end.how = item->how;
+  report.ends.push_back(std::move(end));
 }
 
 std::string decisionsText(const std::vector<Decision>& how) {
@@ -324,6 +602,7 @@ std::string ExploreReport::text() const {
     }
     out += ", " + decisionsText(e.how) + "\n";
   }
+  for (const auto& [line, message] : warnings) out += file + ":" + std::to_string(line) + ": warning: " + message + "\n";
   for (const auto& [from, to] : unreached)
     out += file + ":" + std::to_string(from) + ": warning: " +
            (to > from ? "lines " + std::to_string(from) + " to " + std::to_string(to) + " are" : std::string("this line is")) +
@@ -341,57 +620,40 @@ ExploreReport explore(const std::string& dataDir, ExploreServices& services, con
     return report;
   }
   WorkCopy copy(dataDir);
-  Walk walk{options, services, {}, {}, report.file};
-  std::vector<std::vector<int>> todo{{}};
-  std::map<std::pair<int, long>, std::size_t> seenEnds;
-  while (!todo.empty()) {
+  Walk walk(options, services, report, "tova_data");
+  walk.todo.push_back(Item{});
+  std::set<std::pair<int, long>> seenEnds;
+  while (!walk.todo.empty()) {
     if (report.paths >= options.pathLimit) {
       report.limitReached = true;
       break;
     }
-    std::vector<int> prefix = std::move(todo.back());
-    todo.pop_back();
-    Walk::Run r = walk.run(prefix);
+    Item next = std::move(walk.todo.back());
+    walk.todo.pop_back();
+    const std::size_t before = report.ends.size();
+    walk.walk(std::move(next));
     ++report.paths;
-    // Later paths: every other way of each new decision.
-    for (std::size_t i = r.known; i < r.decisions.size() && !options.follow; ++i) {
-      const Decision& d = r.decisions[i];
-      std::vector<int> base;
-      for (std::size_t j = 0; j < i; ++j) base.push_back(r.decisions[j].value);
-      const int first = d.kind == Decision::Kind::Choice ? 1 : 0;
-      for (int v = first; v < first + d.options; ++v) {
-        if (v == d.value) continue;
-        todo.push_back(base);
-        todo.back().push_back(v);
-      }
-    }
-    if (r.joined) continue;
-    r.end.how = r.decisions;
-    const auto key = std::make_pair(static_cast<int>(r.end.kind), r.end.fileLine);
-    if (seenEnds.count(key)) continue;  // the same end by another way: the first way says enough
-    seenEnds[key] = report.ends.size();
-    report.ends.push_back(std::move(r.end));
+    // The same end by another way: the first way says enough.
+    if (report.ends.size() > before &&
+        !seenEnds.emplace(static_cast<int>(report.ends.back().kind), report.ends.back().fileLine).second)
+      report.ends.pop_back();
     if (options.follow) break;
   }
+  walk.engine.reset();
   std::stable_sort(report.ends.begin(), report.ends.end(),
                    [](const PathEnd& a, const PathEnd& b) { return a.fileLine < b.fileLine; });
+  for (const auto& [where, restarts] : walk.warnings)
+    if (!restarts || options.follow) report.warnings.push_back(where);
   if (!options.follow && walk.headerLines > 0) {
-    const std::vector<Text> fileLines = splitLines(decodeCp932(readFileBytes(u"tova_data/tovalune.dat", FileKind::Scenario)));
-    std::vector<Text> copyLines(1);
-    for (std::size_t i = static_cast<std::size_t>(walk.headerLines); i < fileLines.size(); ++i)
-      copyLines.push_back(fileLines[i]);
-    walk.bodyLines = std::min<long>(walk.bodyLines, static_cast<long>(copyLines.size()) - 1);
     // Runs of lines no path ran. Comments, labels and chapter lines are not
     // run themselves (a jump lands after a label), so they neither start nor
     // end a run.
     auto neutral = [&](long k) {
-      const Text& l = copyLines[static_cast<std::size_t>(k)];
+      const Text& l = walk.master[static_cast<std::size_t>(k)];
       return l.empty() || isCommand(l, u' ') || isCommand(l, u'　') || isCommand(l, u'r') || isCommand(l, u'g', u'c') ||
              isCommand(l, u'k');
     };
-    auto ran = [&](long k) {
-      return walk.covered.size() > static_cast<std::size_t>(k) && walk.covered[static_cast<std::size_t>(k)];
-    };
+    auto ran = [&](long k) { return walk.covered[static_cast<std::size_t>(k)] != 0; };
     for (long k = 1; k <= walk.bodyLines; ++k) {
       if (ran(k) || neutral(k)) continue;
       long last = k;

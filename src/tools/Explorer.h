@@ -51,6 +51,7 @@ struct ExploreReport {
   std::string file;
   std::vector<PathEnd> ends;
   std::vector<std::pair<long, long>> unreached;  // runs of file lines no path ran
+  std::vector<std::pair<long, std::string>> warnings;  // slips the reader goes past, once each, at their line
   long paths = 0;
   bool limitReached = false;
   std::string error;  // the walk could not start (no scenario...)
@@ -66,6 +67,11 @@ struct ExploreOptions {
   // first one of each list when they run out), keys not held, flags as read.
   bool follow = false;
   std::vector<int> choices;
+  // Where the walk starts and the flags set first (Engine::StartAt and
+  // StartFlags); with `onePage`, the walk ends when the first page does.
+  std::string startAt;
+  std::vector<std::pair<long, int>> flags;
+  bool onePage = false;
   // Told of every stop for the player along the walk: the page number and
   // the stop's number on that page.
   std::function<void(Engine&, int page, int stop)> onStop;

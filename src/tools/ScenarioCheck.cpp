@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "core/DataFiles.h"
@@ -282,6 +284,32 @@ CheckReport checkScenario(const std::string& bytes, const std::string& dataDir, 
       k = last;
     }
 
+    // Flags: one tested that nothing sets never takes its branch; one set that
+    // nothing tests changes nothing.
+    {
+      const std::vector<FlagUse> uses = flagUses(K, body);
+      bool endings = false;
+      for (long k = 1; k <= K && !endings; ++k) {
+        const Text& l = body(k);
+        endings = l.size() >= 3 && l[0] == u':' && (l[1] == u'd' || l[1] == u'D') && (l[2] == u'c' || l[2] == u'C');
+      }
+      std::map<long, long> firstSet, firstTest;
+      for (const FlagUse& u : uses) {
+        if (u.sets) firstSet.emplace(u.flag, u.bodyLine);
+        if (u.tests) firstTest.emplace(u.flag, u.bodyLine);
+      }
+      for (const auto& [flag, k] : firstTest)
+        if (!firstSet.count(flag) && !readerFlag(flag, endings))
+          out.push_back({fileLine(k), Severity::Warning,
+                         "flag " + std::to_string(flag) +
+                             " is tested here but never set (\":an\" or \":at\"): its branch is never taken"});
+      for (const auto& [flag, k] : firstSet)
+        if (!firstTest.count(flag) && !readerFlag(flag, endings))
+          out.push_back({fileLine(k), Severity::Warning,
+                         "flag " + std::to_string(flag) +
+                             " is set here but never tested (\":ag\" or \":ar\"): setting it changes nothing"});
+    }
+
     // The conventions the reader relies on.
     if (K >= 10) {
       if (!labelExists(492))
@@ -308,21 +336,77 @@ CheckReport checkScenario(const std::string& bytes, const std::string& dataDir, 
   return report;
 }
 
+std::vector<FlagUse> flagUses(long count, const std::function<const Text&(long)>& line) {
+  std::vector<FlagUse> uses;
+  for (long k = 1; k <= count; ++k) {
+    const Text& l = line(k);
+    if (l.size() < 4 || l[0] != u':' || letterAt(l, 2) != u'a') continue;
+    const char16_t sub = letterAt(l, 3);
+    FlagUse u;
+    u.bodyLine = k;
+    u.sets = sub == u'n' || sub == u't';
+    u.tests = sub == u'g' || sub == u'r';
+    if (!u.sets && !u.tests && sub != u'f') continue;
+    try {
+      if (u.tests) {
+        Args a;
+        ReadDate(argText(l, 4), a);
+        u.flag = toInt32(a(1));
+      } else {
+        u.flag = toInt16(argText(l, 4), false);
+      }
+    } catch (const RuntimeError&) {
+      continue;  // reported with the line's operands
+    }
+    uses.push_back(u);
+  }
+  return uses;
+}
+
+bool readerFlag(long flag, bool usesEndings) {
+  return flag == 491 || flag == 492 || (usesEndings && flag >= 1 && flag <= 19);
+}
+
+namespace {
+// Reads the file as the reader reads it: a regular file within a scenario's
+// size (a FIFO or a device would never end). Nothing, with the report's
+// error, when it cannot.
+std::optional<std::string> scenarioBytes(const fs::path& path, const std::string& missing, CheckReport& r) {
+  try {
+    return readRegularFile(path.string(), FileKind::Scenario);
+  } catch (const RuntimeError&) {
+    r.file = path.lexically_normal().string();
+    r.findings.push_back({0, Severity::Error, missing});
+    return std::nullopt;
+  }
+}
+const char* kNoScenario = "no scenario file here (a data folder holds tova_data/tovalune.dat)";
+}  // namespace
+
 CheckReport checkFolder(const std::string& folder) {
   const std::string dir = dataFolderOf(folder);
   const fs::path path = fs::path(dir) / "tovalune.dat";
-  // Read as the reader reads it: a regular file within a scenario's size (a
-  // FIFO or a device would never end).
-  std::string bytes;
-  try {
-    bytes = readRegularFile(path.string(), FileKind::Scenario);
-  } catch (const RuntimeError&) {
-    CheckReport r;
-    r.file = path.lexically_normal().string();
-    r.findings.push_back({0, Severity::Error, "no scenario file here (a data folder holds tova_data/tovalune.dat)"});
-    return r;
-  }
-  return checkScenario(bytes, dir, path.lexically_normal().string());
+  CheckReport r;
+  const auto bytes = scenarioBytes(path, kNoScenario, r);
+  return bytes ? checkScenario(*bytes, dir, path.lexically_normal().string()) : r;
+}
+
+CheckReport checkFile(const std::string& file) {
+  const fs::path path(file);
+  CheckReport r;
+  const auto bytes = scenarioBytes(path, "cannot read the scenario file", r);
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  return bytes ? checkScenario(*bytes, dir.string(), file) : r;
+}
+
+CheckReport checkEncodingOf(const std::string& dataDir) {
+  const fs::path path = fs::path(dataDir) / "tovalune.dat";
+  CheckReport r;
+  const auto bytes = scenarioBytes(path, kNoScenario, r);
+  if (!bytes) return CheckReport{r.file, {}, 0};  // the explorer says so itself
+  r.file = path.lexically_normal().string();
+  checkEncoding(*bytes, r.file, r.findings);
+  return r;
 }
 
 // --- the data folder's files ---------------------------------------------------

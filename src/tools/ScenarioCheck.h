@@ -3,6 +3,7 @@
 // problem at once, one line each in the form editors jump to
 // ("tova_data/tovalune.dat:123: error: ..."). It runs nothing of the story and
 // needs no display.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,31 @@ struct CheckReport {
 // or tova_data itself; empty for the current directory).
 CheckReport checkFolder(const std::string& folder);
 
+// Checks a scenario file of any name, named as given; its resources lie in
+// its folder.
+CheckReport checkFile(const std::string& path);
+
+// Only the encoding and the line ends of "tovalune.dat" in `dataDir` (the
+// explorer says them too).
+CheckReport checkEncodingOf(const std::string& dataDir);
+
 // Checks the bytes of a scenario file whose resources lie in `dataDir`
 // (a file-system folder); `file` is the name used in the report.
 CheckReport checkScenario(const std::string& bytes, const std::string& dataDir, const std::string& file);
+
+// A line that sets or tests a flag (":an", ":at"; ":ag", ":ar"); ":af" clears.
+struct FlagUse {
+  long bodyLine = 0;
+  long flag = 0;
+  bool sets = false;
+  bool tests = false;
+};
+// Every flag line of a body of `count` lines (`line(k)` is body line k, from
+// 1) whose flag is a plain number.
+std::vector<FlagUse> flagUses(long count, const std::function<const std::u16string&(long)>& line);
+// Flags the reader itself sets or reads: the endings record's 1..19 when the
+// story uses ":dc", the bookmark screen's 491, the title return's 492.
+bool readerFlag(long flag, bool usesEndings);
 
 // The data folder for a folder given on the command line: FOLDER/tova_data,
 // or FOLDER itself when it holds the scenario.

@@ -52,14 +52,17 @@ Lines withHeader(const Lines& midi, const Lines& waves, const Lines& pictures, c
 }
 
 // The error report the loader's failures end in: the number, then the
-// contact lines, in the box of the run-time errors.
+// contact lines, in the box of the run-time errors; below them, for an
+// error of a line of the file, its place "path:line: error: ...".
 void expectErrorReport(Reader& r, int number) {
   ASSERT_EQ(r.pf.dialogs.shown.size(), 1u);
   const auto& box = r.pf.dialogs.shown[0];
   const std::u16string head = u"実行時エラー '" + fromUtf8(std::to_string(number)) + u"'\r\n";
   EXPECT_EQ(box.text.substr(0, head.size()), head) << toUtf8(box.text);
-  EXPECT_TRUE(box.text.size() >= kContact.size() &&
-              box.text.compare(box.text.size() - kContact.size(), kContact.size(), kContact) == 0)
+  const std::size_t contact = box.text.find(kContact);
+  ASSERT_NE(contact, std::u16string::npos) << toUtf8(box.text);
+  const std::u16string after = box.text.substr(contact + kContact.size());
+  EXPECT_TRUE(after.empty() || (after.rfind(u"\r\n\r\n", 0) == 0 && after.find(u": error: ") != std::u16string::npos))
       << toUtf8(box.text);
   EXPECT_EQ(box.title, u"エラー発生！");
   EXPECT_EQ(box.icon, MsgIcon::Stop);
@@ -220,7 +223,11 @@ TEST(Loader, DuplicateLabelShowsItsBoxAndEndsWithoutTheClosingHandlers) {
     r.start();
     ASSERT_EQ(r.pf.dialogs.shown.size(), 1u);
     const auto& box = r.pf.dialogs.shown[0];
-    EXPECT_EQ(box.text, c.text);
+    // The box the reader always gave, then the place of the second label.
+    EXPECT_EQ(box.text.substr(0, c.text.size()), c.text);
+    const std::string place = "tovalune.dat:" + std::to_string(11 + c.body.size()) + ": error: label";
+    EXPECT_NE(toUtf8(box.text).find(place), std::string::npos) << toUtf8(box.text);
+    EXPECT_NE(r.engine->LastErrorLine.find(place), std::string::npos) << r.engine->LastErrorLine;
     EXPECT_EQ(box.title, u":gc エラー");
     EXPECT_EQ(box.icon, MsgIcon::Stop);
     EXPECT_EQ(box.buttons, MsgButtons::Ok);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
 
 #include "core/TextCodec.h"
 #include "support/Harness.h"
@@ -141,6 +142,152 @@ TEST(CheckWindow, ShowsAndHidesAndPrintsTheChosenHundred) {
   EXPECT_FALSE(shown);
 }
 
+// Starting anywhere (--start, --set, --page): at a label, at a file line, at
+// the start of the page that holds a line, with flags set first.
+struct StartCase {
+  const char* name;
+  const char* at;
+  std::vector<std::pair<long, int32>> flags;
+  const char* firstText;  // empty: the start is refused
+};
+
+class StartAnywhere : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartAnywhere, ReadsFromThere) {
+  const StartCase& c = GetParam();
+  DataFolder folder;
+  // Body lines 1..7 are file lines 12..18.
+  folder.writeScenario(scenario({"一行目。", ":gc5", "ラベルの後。@", ":ag30,2", "旗なし。", "旗あり。", ":e"}));
+  Reader r(folder);
+  r.engine->StartAt = c.at;
+  r.engine->StartFlags = c.flags;
+  r.start();
+  const std::string drawn = toUtf8(r.drawn());
+  if (std::string(c.firstText).empty()) {
+    EXPECT_TRUE(r.engine->ended());
+    EXPECT_EQ(r.engine->exitCode(), 2);
+    return;
+  }
+  EXPECT_FALSE(r.engine->ended());
+  EXPECT_EQ(drawn.rfind(c.firstText, 0), 0u) << drawn;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Author, StartAnywhere,
+    ::testing::Values(StartCase{"Label", "gc5", {}, "ラベルの後。"},
+                      StartCase{"LabelAsWritten", ":gc5", {}, "ラベルの後。"},
+                      StartCase{"FileLine", "14", {}, "ラベルの後。"},
+                      StartCase{"PageOfALine", "page:16", {}, "旗なし。"},
+                      StartCase{"PageOfALineWithAFlag", "page:17", {{30, 1}}, "旗あり。"},
+                      StartCase{"MissingLabel", "gc9", {}, ""},
+                      StartCase{"HeaderLine", "5", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Reload on save: a saved change is read again from the start of the page
+// being read, flags kept; a save with errors shows the checker's findings
+// and the story goes on as it was.
+TEST(ReloadOnSave, GoesBackToThePageStartKeepingFlagsAndRefusesABrokenSave) {
+  DataFolder folder;
+  auto story = [](const std::string& second) {
+    return scenario({":an30", "一ページ目。@", second, ":ag30,2", "旗なし。", "旗あり。", ":e"});
+  };
+  folder.writeScenario(story("二ページ目。"));
+  Reader r(folder);
+  r.engine->EnterAuthorMode();
+  r.start();
+  r.click();  // on to page 2
+  r.drawn();
+  ASSERT_NE(toUtf8(r.st().ScriptLines(3)).find("二ページ目。"), std::string::npos);
+  auto ticks = [&] {
+    for (int i = 0; i <= Engine::kWatchTicks; ++i) {
+      r.pf.clock.now += 100;
+      r.run([&] { r.engine->Timer1_Timer(); });
+    }
+  };
+  ticks();  // the file as it is now is noted
+  folder.writeScenario(story("書き直した二ページ目です。"));
+  ticks();
+  EXPECT_FALSE(r.engine->ended());
+  EXPECT_EQ(r.st().PageNo, 2);
+  EXPECT_EQ(toUtf8(r.drawn()).rfind("書き直した二ページ目です。", 0), 0u);
+  EXPECT_EQ(r.st().Vars(30), 1);
+  // A broken save: the findings, and nothing read again.
+  folder.writeScenario(scenario({":an30", "一ページ目。@", "壊れた。", ":g0", ":e"}));
+  ticks();
+  EXPECT_FALSE(r.engine->ended());
+  ASSERT_FALSE(r.pf.dialogs.shown.empty());
+  EXPECT_NE(toUtf8(r.pf.dialogs.shown.back().text).find("of 0 lines"), std::string::npos);
+  EXPECT_NE(toUtf8(r.st().ScriptLines(3)).find("書き直した"), std::string::npos);
+}
+
+// The author sets a flag in the check window: "FLAG=VALUE" with a flag of
+// 1..800 and whole numbers, nothing else; the story then reads it.
+TEST(CheckWindow, SetsAFlagTheAuthorTypes) {
+  DataFolder folder;
+  folder.writeScenario(scenario({"はじめ。", ":ag30,2", "旗なし。", "旗あり。", ":e"}));
+  Reader r(folder);
+  r.engine->EnterAuthorMode();
+  r.start();
+  r.run([&] { r.engine->Command4_Click(); });
+  r.run([&] { r.engine->Command2_Click(0); });
+  for (const char* refused : {"", "30", "abc=1", "0=1", "801=1", "30=", "30=1x", "=1", "30=99999999999"})
+    EXPECT_FALSE(r.engine->SetFlagFromCheckWindow(refused)) << refused;
+  EXPECT_EQ(r.st().Vars(30), 0);
+  EXPECT_TRUE(r.engine->SetFlagFromCheckWindow("30=1"));
+  EXPECT_TRUE(r.engine->SetFlagFromCheckWindow("800=-2"));
+  EXPECT_EQ(r.st().Vars(30), 1);
+  EXPECT_EQ(r.st().Vars(800), -2);
+  r.drawn();
+  r.click();
+  EXPECT_EQ(toUtf8(r.drawn()).rfind("旗あり。", 0), 0u);
+}
+
+// A row wider than the screen is cut: the author hears of it at its line.
+TEST(ErrorReport, WarnsOfARowWiderThanTheScreen) {
+  DataFolder folder;
+  std::string wide;
+  for (int i = 0; i < 60; ++i) wide += "長";
+  folder.writeScenario(scenario({"短い行。", wide + "。", ":e"}));
+  Reader r(folder);
+  std::vector<std::pair<long, std::string>> warnings;
+  r.engine->onAuthorWarning = [&](const std::string& m, bool) { warnings.emplace_back(r.st().LineNo, m); };
+  r.start();
+  r.click();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].first, 2);
+  EXPECT_NE(warnings[0].second.find("wider than the screen"), std::string::npos);
+}
+
+// Every flag can be reached and none is cut: the arrows go round all eight
+// hundreds, and the tenth column of each row lies inside the window.
+TEST(CheckWindow, ReachesEveryFlagAndCutsNone) {
+  DataFolder folder;
+  folder.writeScenario(scenario({"はじめ。", ":e"}));
+  Reader r(folder);
+  r.start();
+  Surface& out = *r.engine->Picture21;
+  const int width = out.pixelWidth();
+  // The rightmost ink of the first row.
+  auto inkRight = [&] {
+    const Colour back = out.pixel(0, 0);
+    int right = -1;
+    for (int y = 0; y < 14; ++y)
+      for (int x = width * 8 / 10; x < width; ++x)
+        if (out.pixel(x, y) != back) right = std::max(right, x);
+    return right;
+  };
+  r.run([&] { r.engine->Command2_Click(0); });
+  const int right = inkRight();
+  EXPECT_GE(right, width * 9 / 10) << "the tenth flag of the row is not drawn";
+  EXPECT_LT(right, width);
+  r.run([&] { r.engine->CheckPageStep(-1); });
+  EXPECT_EQ(r.engine->CheckPageShown, 7);  // flags 701..800
+  r.run([&] { r.engine->CheckPageStep(1); });
+  EXPECT_EQ(r.engine->CheckPageShown, 0);
+  for (int step = 1; step <= 7; ++step) r.run([&] { r.engine->CheckPageStep(1); });
+  EXPECT_EQ(r.engine->CheckPageShown, 7);
+}
+
 TEST(ErrorReport, NamesTheFileLineTextAndTheNearestPictureName) {
   DataFolder folder;
   QImage picture(8, 8, QImage::Format_RGB32);
@@ -154,11 +301,65 @@ TEST(ErrorReport, NamesTheFileLineTextAndTheNearestPictureName) {
   ASSERT_EQ(r.pf.dialogs.shown.size(), 1u);
   const std::string box = toUtf8(r.pf.dialogs.shown[0].text);
   EXPECT_EQ(box.rfind("実行時エラー '53'\r\nエラー詳細と共に", 0), 0u) << box;
-  EXPECT_NE(box.find("tova_data/tovalune.dat:13\r\n:pc1,bg_nite.bmp\r\n"), std::string::npos) << box;
+  const std::string file = std::filesystem::canonical(folder.data() / "tovalune.dat").string();
+  EXPECT_NE(box.find(file + ":13\r\n:pc1,bg_nite.bmp\r\n"), std::string::npos) << box;
   EXPECT_NE(box.find("did you mean \"bg_night.bmp\""), std::string::npos) << box;
-  EXPECT_EQ(r.engine->LastErrorLine.rfind("tova_data/tovalune.dat:13: run-time error 53, ", 0), 0u)
+  // The whole path, so that an editor started anywhere finds the line.
+  EXPECT_EQ(r.engine->LastErrorLine.rfind(file + ":13: error: run-time error 53, ", 0), 0u)
       << r.engine->LastErrorLine;
 }
+
+// Errors of the file itself, found while loading, and a story that runs past
+// its end: each names its file line (header counted) as "path:line: error:",
+// on standard error and in the box.
+struct PlacedError {
+  const char* name;
+  std::vector<std::string> lines;
+  long line;
+  const char* says;  // in the standard-error line
+};
+
+class ErrorPlaces : public ::testing::TestWithParam<PlacedError> {};
+
+TEST_P(ErrorPlaces, NameTheFileLineInTheFormEditorsJumpTo) {
+  const PlacedError& c = GetParam();
+  DataFolder folder;
+  folder.writeScenario(c.lines);
+  Reader r(folder);
+  r.start();
+  for (int i = 0; i < 20 && !r.engine->ended(); ++i) r.click();
+  ASSERT_TRUE(r.engine->ended());
+  const std::string file = std::filesystem::canonical(folder.data() / "tovalune.dat").string();
+  const std::string place = file + ":" + std::to_string(c.line) + ": error: ";
+  const std::string& line = r.engine->LastErrorLine;
+  EXPECT_EQ(line.rfind(place, 0), 0u) << line;
+  EXPECT_NE(line.find(c.says), std::string::npos) << line;
+  EXPECT_EQ(r.engine->LastErrorFileLine, c.line);
+  ASSERT_FALSE(r.pf.dialogs.shown.empty());
+  const std::string box = toUtf8(r.pf.dialogs.shown.back().text);
+  EXPECT_NE(box.find(file + ":" + std::to_string(c.line)), std::string::npos) << box;
+}
+
+std::vector<std::string> withHeaderLine(std::size_t at, const std::string& text) {
+  auto lines = scenario({"はじめ。", ":e"});
+  lines[at] = text;
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, ErrorPlaces,
+    ::testing::Values(
+        PlacedError{"CountNotANumber", withHeaderLine(3, "x"), 4, "run-time error 13"},
+        PlacedError{"StartLineNotANumber", withHeaderLine(6, "abc"), 7, "should be a number, not \"abc\""},
+        PlacedError{"HeaderEndsEarly", {"sn", "title", "author", "0", "0"}, 5, "run-time error 62"},
+        PlacedError{"MissingPicture", scenario({"はじめ。", ":e"}, {"none.bmp"}), 7, "run-time error 53"},
+        PlacedError{"LabelOutOfRange", scenario({":gc900", "はじめ。", ":e"}), 12, "label 900 is outside 0..800"},
+        PlacedError{"LabelNotANumber", scenario({":gcx", "はじめ。", ":e"}), 12, "run-time error 13"},
+        PlacedError{"DuplicateLabel", scenario({":gc5", "はじめ。", ":GC5", ":e"}), 14,
+                    "label 5 is defined twice (first on line 12)"},
+        PlacedError{"RunsPastTheEnd", scenario({"", "はじめ。", "おわり。", "", ""}), 14,
+                    "the story ran past its last line"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ErrorReport, ShortensALongLine) {
   const std::string longLine = ":f" + std::string(100, 'x');

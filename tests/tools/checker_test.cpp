@@ -86,8 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"DuplicateLabel", {":gc492"}, 24, Severity::Error, "label 492 is defined twice (first on line 22)"},
         Fault{"UnreachableLines", {":g3", "とどかない。", "ここも。"}, 25, Severity::Warning,
               "lines 25 to 26 can never be reached"},
-        Fault{"CalibrationWithoutPicture", {":dg"}, 24, Severity::Error, "jpcheck.dat"}),
+        Fault{"CalibrationWithoutPicture", {":dg"}, 24, Severity::Error, "jpcheck.dat"},
+        Fault{"FlagTestedButNeverSet", {":an31", ":ag31,1", ":ag30,2", "x。"}, 26, Severity::Warning,
+              "flag 30 is tested here but never set"},
+        Fault{"FlagSetButNeverTested", {":an31", ":ag30,2", ":an30"}, 24, Severity::Warning,
+              "flag 31 is set here but never tested"},
+        Fault{"MissingOperand", {":p2"}, 24, Severity::Warning, "the transition is missing; the reader reads it as 0"},
+        Fault{"MoreThan25000Lines", std::vector<std::string>(25000, "x。"), 11 + 25001, Severity::Error,
+              "the reader holds 25000"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The endings record is made by the reader: ":dc" needs no "ch.dat". The
+// reader's own flags (the endings' 1..19 with ":dc", 491, 492) are set and
+// read by the reader, so neither flag warning is given for them.
+TEST(Checker, EndingsWithoutTheRecordFileAndTheReadersFlags) {
+  DataFolder folder;
+  folder.writeScenario(scenario(bodyWith({":dc1", ":ag17,2", "x。", ":dc2,1,3", ":an491", ":dc3"})));
+  const auto report = tools::checkFolder(folder.root().string());
+  EXPECT_EQ(report.findings.size(), 0u) << report.text();
+}
+
+// The scenario file itself, of any name, as the chooser opens it.
+TEST(Checker, TakesTheScenarioFileItself) {
+  DataFolder folder;
+  folder.writeScenario(scenario(bodyWith({":g0"})), "chap.txt");
+  const std::string path = (folder.data() / "chap.txt").string();
+  const auto report = tools::checkFile(path);
+  EXPECT_EQ(report.file, path);
+  ASSERT_EQ(report.errors(), 1) << report.text();
+  EXPECT_NE(report.text().find(path + ":24: error: "), std::string::npos) << report.text();
+}
 
 TEST(Checker, ReportsAFileSavedAsUtf8WithLfAndHowToConvert) {
   DataFolder folder;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <cmath>
@@ -119,7 +120,9 @@ class SurfaceWidget : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override {
     Engine* eng = window_.engine();
-    if (!eng) return;
+    // Only the story's screens answer a click; the check window's output
+    // surface lies in a window of its own and takes none.
+    if (!eng || (surface_.name() != "Picture1" && surface_.name() != "Picture5")) return;
     int button = buttonOf(e->button());
     int shift = shiftState(e->modifiers());
     QPointF at = scaled(e->position());
@@ -176,8 +179,12 @@ MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
   screen_ = new QWidget(client_);
   screen_->setMouseTracking(true);
   setMouseTracking(true);
-  check_ = new QPushButton(QStringLiteral("check"), client_);
-  check_->setGeometry(0, 0, 49, 25);
+  // The author's button sits at the right end of the menu bar, where it
+  // covers none of the story's text; as high as a caption, so the bar keeps
+  // its height.
+  check_ = new QPushButton(QStringLiteral("check"), this);
+  check_->setFixedSize(49, std::max(16, menuBar()->fontMetrics().height() + 2));
+  menuBar()->setCornerWidget(check_, Qt::TopRightCorner);
   setCheckButtonVisible(false);  // the author's button is designed hidden
   qApp->installEventFilter(this);
   setBackColor(kActiveBorder);
@@ -238,6 +245,20 @@ void MainWindow::buildCheckWindow(Engine& engine) {
   button(u"101-200", 1200, 5160, 1815, [this] { engine_->Command2_Click(1); });
   button(u"201-300", 1200, 5640, 1815, [this] { engine_->Command2_Click(2); });
   button(u"閉じる", 4320, 5160, 1935, [this] { engine_->Command1_Click(); });
+  button(u"◀", 3120, 5160, 540, [this] { engine_->CheckPageStep(-1); });
+  button(u"▶", 3660, 5160, 540, [this] { engine_->CheckPageStep(1); });
+  // A flag set by the author: "30=1" and Return.
+  auto* flag = new QLineEdit(checkWindow_);
+  flag->setPlaceholderText(QStringLiteral("30=1"));
+  flag->setToolTip(QStringLiteral("FLAG=VALUE"));
+  flag->setGeometry(px(3120), px(5700), px(3135), px(495));
+  connect(flag, &QLineEdit::returnPressed, this, [this, flag] {
+    const std::string text = flag->text().trimmed().toStdString();
+    if (!engine_) return;
+    engine_->dispatch(EventKind::Input, [this, text, flag] {
+      if (engine_->SetFlagFromCheckWindow(text)) flag->clear();
+    });
+  });
   engine.Form2.onChange = [this](bool shown) {
     checkWindow_->setVisible(shown);
     if (shown) checkWindow_->raise();
@@ -397,7 +418,12 @@ QRect MainWindow::placeOf(const ImageSurface& s) const {
   return logicalRect(view_, devicePixelRatioF(), storyRectOf(s)).translated(-screen_->pos());
 }
 
-QPointF MainWindow::toClient(const QWidget* w, QPointF pos) const { return w->mapTo(client_, pos); }
+QPointF MainWindow::toClient(const QWidget* w, QPointF pos) const {
+  // mapTo walks up the parents to the client area and may only be asked for
+  // a widget inside it; any other (a window of its own) goes by the monitor.
+  if (w == client_ || client_->isAncestorOf(w)) return w->mapTo(client_, pos);
+  return client_->mapFromGlobal(w->mapToGlobal(pos));
+}
 
 QPoint MainWindow::storyPointOf(QPointF clientPos) const { return storyPoint(view_, devicePixelRatioF(), clientPos); }
 
