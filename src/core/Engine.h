@@ -3,6 +3,7 @@
 // of the main window, and the procedures over them. The procedures are
 // members grouped below by the file that defines them; each heading names
 // that file, so a declaration leads straight to its code.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -162,8 +163,9 @@ class Engine {
   // the header's file lists, the body into ScriptLines, the labels, and the
   // chapters: ii chapters, their start lines Kstart(1..ii) and names Kname.
   void MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& Kname, int32& ii);
-  // Lines of the scenario before its body (set by the loader).
+  // Lines of the scenario before its body, and of its body (set by the loader).
   int32 HeaderLines = 0;
+  int32 BodyLines = 0;
 
   // --- run-time error report (core/ErrorReport.cpp) ------------------------------
   // The report of the step, the interpreter and the renderer; ends the program.
@@ -347,6 +349,11 @@ class Engine {
   static constexpr std::uint32_t kMarksSaveEveryMs = 5000;
   // The box that says the read marks could not be saved, with the file and why.
   void TellMarksNotSaved(const RuntimeError& e);
+  // The author's chooser moves the reader to another story's folder: the marks
+  // read so far are saved into the folder left behind, and the new folder's
+  // own marks (none without a Rech.dat there) take their place.
+  void LeaveMarksFolder();
+  void ReadMarksOfNewFolder();
 
   // --- the Ctrl skip (persist/CtrlSkip.cpp) -----------------------------------------
   // While Ctrl is held, read text goes by as the fast-forward skips it,
@@ -384,6 +391,13 @@ class Engine {
   void RecordEnding(int32 group, int32 digit);
   // The endings line of ":dw".
   void EndingsLine();
+  // The record's groups; a ch.dat the reader can neither read nor replace (a
+  // link, a folder, a FIFO, a file it may not read) counts as no endings.
+  std::array<int32, 3> ReadEndingsRecord(const Text& path);
+  // Said once a run: the endings cannot be kept (the file and why); the
+  // story reads on.
+  void TellEndingsNotKept(const RuntimeError& e);
+  bool endingsFailureShown_ = false;
 
   // --- music and sounds (sound/Music.cpp) ---------------------------------------
   // The MIDI player, made again if the end command released it.

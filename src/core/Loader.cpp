@@ -117,6 +117,7 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
       st.LabelLine(n) = k;
     }
   }
+  BodyLines = k;
   ii = c > 9 ? 9 : c;
 }
 
