@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tova {
 
@@ -69,9 +71,25 @@ void writeFileAtomically(std::u16string_view enginePath, std::string_view bytes)
 // The same for a file-system path.
 void writeFileAtomicallyTo(const std::string& path, std::string_view bytes);
 
+// Replaces several files of one folder (file-system paths) as one: all or
+// none. Every target is checked as above before anything is written; each
+// file's bytes go to a temporary file, flushed; then a journal naming the
+// temporary files and their targets is written atomically (the moment the
+// new files count), the temporary files are renamed over their targets and
+// the journal is removed. A reader killed after the journal was written
+// finishes the renames at its next start (finishInterruptedWrites), one
+// killed before it leaves the old files and stale temporary files.
+void writeFilesTogether(const std::vector<std::pair<std::string, std::string>>& pathsAndBytes);
+// Finishes what a killed writeFilesTogether committed in `folder` (a
+// file-system path). Run before removeStaleTemporaryFiles. Returns how many
+// journals were finished.
+int finishInterruptedWrites(const std::string& folder);
+
 // Temporary files of the atomic writer start with this; a dot keeps them out
-// of a plain folder listing.
+// of a plain folder listing. Journals of writeFilesTogether start with
+// kJournalPrefix.
 inline constexpr std::string_view kTempPrefix = ".tovalune-tmp-";
+inline constexpr std::string_view kJournalPrefix = ".tovalune-journal-";
 // Removes the temporary files a killed reader left in `folder` (a file-system
 // path). A temporary file another running reader is still writing is left
 // alone (the writer holds a lock on it). Returns how many were removed.

@@ -366,6 +366,12 @@ class Engine {
   // beside it with ".bmp".
   void Save_data(const Text& ps);
   void Load_data(const Text& ps);
+  // Saves slot n whole: its page image and its state file are replaced
+  // together (writeFilesTogether), so a failed or killed save leaves the old
+  // pair and a finished one the new pair, never one of each.
+  void SaveSlotFiles(int32 n);
+  // The state file's bytes for the current page (the system clock's stamp).
+  std::string BookmarkBytes();
   // Reads a slot's files whole (state, page image, the pictures it names)
   // without changing anything; on a damaged or missing file the player is
   // told (naming the slot) and nothing is returned.

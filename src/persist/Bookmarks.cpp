@@ -30,6 +30,21 @@ Text withExtension(const Text& ps, const Text& ext) {
 }  // namespace
 
 void Engine::Save_data(const Text& ps) {
+  writeFileAtomically(ps, BookmarkBytes());
+  Picture5->setVisible(false);
+  Picture5->setPicture(nullptr);
+}
+
+void Engine::SaveSlotFiles(int32 n) {
+  PicturePtr page = imag(11).picture();
+  if (!page) page = Picture_pool->currentImage();
+  writeFilesTogether({{resolvePath(slotPath(n, u".bmp")), pf.graphics.encodeBitmap(page)},
+                      {resolvePath(slotPath(n, u".dat")), BookmarkBytes()}});
+  Picture5->setVisible(false);
+  Picture5->setPicture(nullptr);
+}
+
+std::string Engine::BookmarkBytes() {
   Bookmark b;
   const std::tm now = pf.clock.localTime();
   b.saved = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
@@ -72,9 +87,7 @@ void Engine::Save_data(const Text& ps) {
   for (long i = 1; i <= st.PageBranchLogCount; ++i) b.branchLog.push_back({st.BranchLogText(i), st.BranchLogLine(i)});
   for (long i = 1; i <= kPageVars; ++i) b.vars[static_cast<std::size_t>(i - 1)] = st.PageVars(i);
 
-  writeFileAtomically(ps, formatBookmark(b));
-  Picture5->setVisible(false);
-  Picture5->setPicture(nullptr);
+  return formatBookmark(b);
 }
 
 std::unique_ptr<PreparedBookmark> Engine::prepareBookmark(const Text& ps, int32 slot) {

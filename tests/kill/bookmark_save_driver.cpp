@@ -1,6 +1,6 @@
 // The bookmark side of the kill test. "save DIR" starts the reader's engine on
 // the story in DIR/tova_data and saves bookmark slot 1 again and again through
-// the real save path (page image, then state), each save numbered: the state
+// the real save path (page image and state together), each save numbered: the state
 // carries the number in Vars(1) and the page image in its colour. It writes
 // "ready" on standard output before the first save and runs until killed.
 // "check DIR" reads the slot as the reader would and prints the two numbers
@@ -34,8 +34,6 @@ int save(const fs::path& root) {
   tova::Engine engine(pf.platform);
   engine.dispatch(tova::EventKind::Input, [&] { engine.Form_Load(); });
   engine.dispatch(tova::EventKind::Timer, [&] { engine.Timer2_Timer(); });
-  const std::u16string dat = engine.st.ScenarioDir + u"save1.dat";
-  const std::string bmp = tova::resolvePath(engine.st.ScenarioDir + u"save1.bmp");
   engine.st.PageNo = 2;
   std::puts("ready");
   std::fflush(stdout);
@@ -43,13 +41,16 @@ int save(const fs::path& root) {
     QImage page(700, 480, QImage::Format_RGB32);
     page.fill(colourOf(n));
     engine.st.PageVars(1) = n;
-    pf.graphics.savePicture(tova::qtp::makePicture(std::move(page)), bmp);
-    engine.Save_data(dat);
+    engine.imag(11).setPicture(tova::qtp::makePicture(std::move(page)));
+    engine.SaveSlotFiles(1);
   }
 }
 
 int check(const fs::path& root) {
   const fs::path data = root / "tova_data";
+  // As the reader's start does: a save the killed reader had committed is
+  // finished first.
+  tova::finishInterruptedWrites(data.string());
   int datNo = 0, bmpNo = 0;
   if (fs::exists(data / "save1.dat")) {
     std::ifstream in(data / "save1.dat", std::ios::binary);
