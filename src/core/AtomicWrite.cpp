@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -279,6 +280,31 @@ int removeStaleTemporaryFiles(const std::string& folder) {
   }
   ::closedir(d);
   return removed;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FolderLock::take(const std::string& folder) {
+  const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + std::string(kFolderLockName);
+  Fd f{::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644)};
+  if (f.fd < 0) return true;
+  struct stat sb;
+  if (::fstat(f.fd, &sb) != 0 || !S_ISREG(sb.st_mode)) return true;
+  if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) {
+    char buf[32] = {};
+    const ssize_t n = ::pread(f.fd, buf, sizeof buf - 1, 0);
+    holder_ = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+    return false;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(f.fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t n = ::pwrite(f.fd, pid.data(), pid.size(), 0);
+  }
+  fd_ = f.fd;
+  f.fd = -1;
+  return true;
 }
 
 }  // namespace tova

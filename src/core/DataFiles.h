@@ -95,6 +95,29 @@ inline constexpr std::string_view kJournalPrefix = ".tovalune-journal-";
 // alone (the writer holds a lock on it). Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder);
 
+// One reader per data folder: the lock file kFolderLockName in the folder is
+// held (flock) by the reader that runs on it and holds its process id. Two
+// readers on one folder would each overwrite the other's read marks, endings
+// and bookmarks with what it alone knows.
+inline constexpr std::string_view kFolderLockName = ".tovalune-lock";
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+  // Takes the folder (a file-system path). False when another reader holds
+  // it; holder() is then its process id (0 when it cannot be told). A folder
+  // where no lock file can be made (read-only) is taken without one: nothing
+  // there can be written anyway.
+  bool take(const std::string& folder);
+  long holder() const { return holder_; }
+
+ private:
+  int fd_ = -1;
+  long holder_ = 0;
+};
+
 // The current directory as the engine writes paths (no trailing separator).
 std::u16string currentDirectory();
 

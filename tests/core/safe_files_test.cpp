@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -203,6 +204,22 @@ TEST_F(SafeFiles, ACommittedWriteIsFinishedAtTheNextStartAndAnUncommittedOneDrop
   EXPECT_EQ(readRaw(at("save2.dat")), "old state");
   EXPECT_EQ(namesIn(folder.data()),
             (std::set<std::string>{"tovalune.dat", "save1.bmp", "save1.dat", "save2.bmp", "save2.dat"}));
+}
+
+// One reader per data folder: the second is refused and told the first's
+// process; once the first has ended, the folder is free again.
+TEST_F(SafeFiles, ASecondReaderOnTheFolderIsRefusedNamingTheFirst) {
+  auto first = std::make_unique<FolderLock>();
+  ASSERT_TRUE(first->take(folder.data().string()));
+  EXPECT_EQ(readRaw(folder.data() / std::string(kFolderLockName)), std::to_string(::getpid()) + "\n");
+  FolderLock second;
+  EXPECT_FALSE(second.take(folder.data().string()));
+  EXPECT_EQ(second.holder(), ::getpid());
+  // Another folder is another reader's business.
+  FolderLock elsewhere;
+  EXPECT_TRUE(elsewhere.take(outside.data().string()));
+  first.reset();
+  EXPECT_TRUE(second.take(folder.data().string()));
 }
 
 TEST_F(SafeFiles, ALinkedReadMarksFileIsNeitherReadNorReplaced) {
