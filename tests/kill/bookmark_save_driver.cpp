@@ -17,6 +17,7 @@
 #include "core/DataFiles.h"
 #include "core/Engine.h"
 #include "persist/BookmarkFile.h"
+#include "persist/Endings.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/qt/ImageSurface.h"
 
@@ -44,6 +45,53 @@ int save(const fs::path& root) {
     engine.imag(11).setPicture(tova::qtp::makePicture(std::move(page)));
     engine.SaveSlotFiles(1);
   }
+}
+
+// Records the fifteen endings one by one through the reader's own
+// recording, then puts the record back to none, again and again.
+int endings(const fs::path& root) {
+  fs::current_path(root);
+  tova::fake::FakePlatform pf;
+  tova::Engine engine(pf.platform);
+  engine.dispatch(tova::EventKind::Input, [&] { engine.Form_Load(); });
+  engine.dispatch(tova::EventKind::Timer, [&] { engine.Timer2_Timer(); });
+  const std::u16string record = engine.st.ScenarioDir + u"ch.dat";
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    for (int group = 1; group <= 3; ++group)
+      for (int digit = 1; digit <= tova::kEndingGroupSize[group - 1]; ++digit) engine.RecordEnding(group, digit);
+    tova::writeFileAtomically(record, tova::formatEndings({0, 0, 0}));
+  }
+}
+
+// The endings record as the reader reads it: three numbers whose digits are
+// each 0 (or none) or 3; prints how many endings it holds.
+int checkEndings(const fs::path& root) {
+  const fs::path file = root / "tova_data" / "ch.dat";
+  if (!fs::exists(file)) {
+    std::printf("endings 0\n");
+    return 0;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  try {
+    const tova::EndingGroups g = tova::parseEndings(s.str());
+    for (std::size_t i = 0; i < 3; ++i)
+      for (int k = 1; k <= 11; ++k) {
+        const char16_t d = tova::endingDigit(g[i], k);
+        if (d != u'0' && d != u'3' && d != u' ') {
+          std::printf("bad: ch.dat holds a digit that is no ending\n");
+          return 1;
+        }
+      }
+    std::printf("endings %d\n", tova::countEndings(g));
+  } catch (const std::exception& e) {
+    std::printf("bad: ch.dat: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }
 
 int check(const fs::path& root) {
@@ -82,7 +130,7 @@ int check(const fs::path& root) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s save|check DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s save|check|endings|check-endings DIR\n", argv[0]);
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -90,5 +138,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "save") return save(fs::absolute(argv[2]));
   if (mode == "check") return check(fs::absolute(argv[2]));
+  if (mode == "endings") return endings(fs::absolute(argv[2]));
+  if (mode == "check-endings") return checkEndings(fs::absolute(argv[2]));
   return 2;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Kill test of bookmark saves, on the machine's disk (/var/tmp). Each trial
+# Kill test of bookmark saves and of the endings record, on the machine's disk
+# (/var/tmp). Each trial
 # starts the save driver, which saves bookmark slot 1 again and again through
 # the reader's real save path, kills it with SIGKILL at a random moment, and
 # reads the slot back as the reader's next start would (finishing a save the
@@ -48,4 +49,24 @@ done
 echo "bookmark kill test: $trials trials; $same state and page image of one save," \
   "$none before the first save," \
   "$bad bad; $saves saves completed in all; $leftovers temporary files left by the kills"
-[ "$bad" -eq 0 ]
+
+# The endings record, killed while the reader records ending after ending: the
+# record must always read as whole numbers of reached endings.
+ending_bad=0
+for i in $(seq $(((trials + 3) / 4))); do
+  rm -f "$work/tova_data"/ch.dat "$work/tova_data"/.tovalune-tmp-*
+  coproc DRIVER { exec "$driver" endings "$work" 2>/dev/null; }
+  pid=$DRIVER_PID
+  read -r ready <&"${DRIVER[0]}" || true
+  [ "$ready" = ready ] || { echo "endings trial $i: the driver did not start" >&2; exit 1; }
+  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.4f", (r % 200) / 1000 }')"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  result=$("$driver" check-endings "$work" 2>/dev/null) || true
+  if [[ "$result" != endings* ]]; then
+    ending_bad=$((ending_bad + 1))
+    echo "endings trial $i: $result" >&2
+  fi
+done
+echo "endings kill test: $(((trials + 3) / 4)) trials, $ending_bad bad"
+[ "$bad" -eq 0 ] && [ "$ending_bad" -eq 0 ]
