@@ -29,12 +29,21 @@ namespace {
 QColor colourOf(int n) { return QColor(n % 26 * 10, n / 26 % 26 * 10, n / 676 % 26 * 10); }
 int numberOf(QRgb c) { return qRed(c) / 10 + qGreen(c) / 10 * 26 + qBlue(c) / 10 * 676; }
 
-int save(const fs::path& root) {
-  fs::current_path(root);
+// The reader started on the story in root/tova_data, as the program starts.
+struct StartedReader {
+  // The folder is entered before the engine is made, as the program does.
+  explicit StartedReader(const fs::path& root) : entered((fs::current_path(root), true)) {
+    engine.dispatch(tova::EventKind::Input, [&] { engine.Form_Load(); });
+    engine.dispatch(tova::EventKind::Timer, [&] { engine.Timer2_Timer(); });
+  }
+  bool entered;
   tova::fake::FakePlatform pf;
-  tova::Engine engine(pf.platform);
-  engine.dispatch(tova::EventKind::Input, [&] { engine.Form_Load(); });
-  engine.dispatch(tova::EventKind::Timer, [&] { engine.Timer2_Timer(); });
+  tova::Engine engine{pf.platform};
+};
+
+int save(const fs::path& root) {
+  StartedReader reader(root);
+  tova::Engine& engine = reader.engine;
   engine.st.PageNo = 2;
   std::puts("ready");
   std::fflush(stdout);
@@ -50,11 +59,8 @@ int save(const fs::path& root) {
 // Records the fifteen endings one by one through the reader's own
 // recording, then puts the record back to none, again and again.
 int endings(const fs::path& root) {
-  fs::current_path(root);
-  tova::fake::FakePlatform pf;
-  tova::Engine engine(pf.platform);
-  engine.dispatch(tova::EventKind::Input, [&] { engine.Form_Load(); });
-  engine.dispatch(tova::EventKind::Timer, [&] { engine.Timer2_Timer(); });
+  StartedReader reader(root);
+  tova::Engine& engine = reader.engine;
   const std::u16string record = engine.st.ScenarioDir + u"ch.dat";
   std::puts("ready");
   std::fflush(stdout);

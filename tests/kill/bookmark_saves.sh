@@ -20,16 +20,22 @@ mkdir -p "$work/tova_data"
 printf 'sn\nkill\nkill\n0\n0\n0\n1\n-\n-\n-\n-\n:dn\n本文。\n' | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' \
   >"$work/tova_data/tovalune.dat"
 
+# Starts the driver in mode $1, waits until it is ready, kills it with SIGKILL
+# within $2 ms; $3 names the trial.
+run_and_kill() {
+  coproc DRIVER { exec "$driver" "$1" "$work" 2>/dev/null; }
+  local pid=$DRIVER_PID ready
+  read -r ready <&"${DRIVER[0]}" || true
+  [ "$ready" = ready ] || { echo "$3: the driver did not start" >&2; exit 1; }
+  sleep "$(awk -v r="$RANDOM" -v m="$2" 'BEGIN { printf "%.4f", (r % m) / 1000 }')"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
 same=0 none=0 bad=0 leftovers=0 saves=0
 for i in $(seq "$trials"); do
   rm -f "$work/tova_data"/save1.* "$work/tova_data"/.tovalune-tmp-* "$work/tova_data"/.tovalune-journal-*
-  coproc DRIVER { exec "$driver" save "$work" 2>/dev/null; }
-  pid=$DRIVER_PID
-  read -r ready <&"${DRIVER[0]}" || true
-  [ "$ready" = ready ] || { echo "trial $i: the driver did not start" >&2; exit 1; }
-  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.4f", (r % 400) / 1000 }')"
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  run_and_kill save 400 "trial $i"
   leftovers=$((leftovers + $(find "$work/tova_data" -name '.tovalune-tmp-*' | wc -l)))
   result=$("$driver" check "$work" 2>/dev/null) || true
   read -r _ dat _ bmp <<<"$result" || true
@@ -55,13 +61,7 @@ echo "bookmark kill test: $trials trials; $same state and page image of one save
 ending_bad=0
 for i in $(seq $(((trials + 3) / 4))); do
   rm -f "$work/tova_data"/ch.dat "$work/tova_data"/.tovalune-tmp-*
-  coproc DRIVER { exec "$driver" endings "$work" 2>/dev/null; }
-  pid=$DRIVER_PID
-  read -r ready <&"${DRIVER[0]}" || true
-  [ "$ready" = ready ] || { echo "endings trial $i: the driver did not start" >&2; exit 1; }
-  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.4f", (r % 200) / 1000 }')"
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  run_and_kill endings 200 "endings trial $i"
   result=$("$driver" check-endings "$work" 2>/dev/null) || true
   if [[ "$result" != endings* ]]; then
     ending_bad=$((ending_bad + 1))
