@@ -316,10 +316,17 @@ CheckReport checkFolder(const std::string& folder) {
   std::string bytes;
   try {
     bytes = readRegularFile(path.string(), FileKind::Scenario);
-  } catch (const RuntimeError&) {
+  } catch (const RuntimeError& e) {
     CheckReport r;
     r.file = path.lexically_normal().string();
-    r.findings.push_back({0, Severity::Error, "no scenario file here (a data folder holds tova_data/tovalune.dat)"});
+    std::error_code ec;
+    // Something by the name that the reader would not read (too large, a
+    // FIFO, a folder) is said as such, not as a missing file.
+    if (fs::exists(fs::symlink_status(path, ec)) && !e.detail().empty())
+      r.findings.push_back({0, Severity::Error, "the reader cannot read the scenario: " + e.detail() + " (run-time error " +
+                                                    std::to_string(e.number()) + ")"});
+    else
+      r.findings.push_back({0, Severity::Error, "no scenario file here (a data folder holds tova_data/tovalune.dat)"});
     return r;
   }
   return checkScenario(bytes, dir, path.lexically_normal().string());
