@@ -130,9 +130,9 @@ void Engine::saveSlot(int32 n, const Text& title, MsgIcon icon) {
     try {
       SaveSlotFiles(n);
     } catch (const RuntimeError& e) {
-      std::fprintf(stderr, "tovalune: bookmark %d was not saved: %s\n", n, e.what());
-      pf.dialogs.messageBox(u"しおり" + numberText(n) + u" をはさめませんでした。\r\nディスクの空きと書き込みの許可を確かめて下さい。",
-                            title, MsgIcon::Warning, MsgButtons::Ok);
+      // The player learns which file could not be written and why (a full
+      // disk, a read-only file); the slot keeps its old pair.
+      FileFailureBox(u"しおり" + numberText(n) + u" をはさめませんでした。", e.detail(), e);
     }
   }
   closeAndResume();
