@@ -99,6 +99,15 @@ wait_window() {
   timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
 }
 
+# The reader's window $1: sets X, Y, WIDTH, HEIGHT, the menu bar's height
+# menu_h and the text screen's top left inside its border, sx and sy.
+screen_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  menu_h=$((HEIGHT - 469))
+  sx=$((X + 2))
+  sy=$((Y + menu_h + 2))
+}
+
 # Visible windows other than the root.
 visible_windows() {
   local w

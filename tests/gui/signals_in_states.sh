@@ -27,10 +27,7 @@ open_reader() {
   start_reader "$dir"
   win=$(wait_window '^トヴァルネ$') || true
   [ -n "$win" ] || fail "$1: no window: $(cat "$dir/reader.log")"
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  menu_h=$((HEIGHT - 469))
-  sx=$((X + 2))
-  sy=$((Y + menu_h + 2))
+  screen_geometry "$win"
   sleep 0.5
 }
 click_at() {
