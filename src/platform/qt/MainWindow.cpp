@@ -397,7 +397,12 @@ QRect MainWindow::placeOf(const ImageSurface& s) const {
   return logicalRect(view_, devicePixelRatioF(), storyRectOf(s)).translated(-screen_->pos());
 }
 
-QPointF MainWindow::toClient(const QWidget* w, QPointF pos) const { return w->mapTo(client_, pos); }
+QPointF MainWindow::toClient(const QWidget* w, QPointF pos) const {
+  // The check window's surfaces lie outside the client area (mapTo would
+  // walk off the end of their parents): they are mapped through the screen.
+  if (w != client_ && !client_->isAncestorOf(w)) return client_->mapFromGlobal(w->mapToGlobal(pos));
+  return w->mapTo(client_, pos);
+}
 
 QPoint MainWindow::storyPointOf(QPointF clientPos) const { return storyPoint(view_, devicePixelRatioF(), clientPos); }
 
