@@ -35,6 +35,7 @@ class CachingGraphics : public Graphics {
   void savePicture(const PicturePtr& picture, const std::string& path) override {
     inner_.savePicture(picture, path);
   }
+  std::string encodeBitmap(const PicturePtr& picture) override { return inner_.encodeBitmap(picture); }
   PicturePtr storedPicture(const std::string& name) override {
     return kept(stored_, name, [&] { return inner_.storedPicture(name); });
   }

@@ -20,8 +20,10 @@ class FileTextOut : public TextOut {
   void sentence(const std::u16string&) override {}
 
  private:
+  std::string path_;
   std::FILE* file_ = nullptr;
   bool owned_ = false;
+  bool failed_ = false;  // a write failed and was said
 };
 
 class ClipboardTextOut : public TextOut {

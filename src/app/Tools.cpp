@@ -51,14 +51,19 @@ int runExplore(const Options& o) {
     // Files are numbered by the stop along the path, then named by the page
     // and the stop on it, so a page number that starts again (":dp") never
     // overwrites an earlier picture.
-    options.onStop = [dir, count = 0](Engine& e, int page, int stop) mutable {
+    options.onStop = [dir, count = 0, failed = false](Engine& e, int page, int stop) mutable {
       const auto* screen = dynamic_cast<const qtp::ImageSurface*>(e.Picture1.get());
       if (!screen) return;
       const QString name = QStringLiteral("%1-page%2-%3.png")
                                .arg(++count, 4, 10, QLatin1Char('0'))
                                .arg(page, 3, 10, QLatin1Char('0'))
                                .arg(stop, 2, 10, QLatin1Char('0'));
-      screen->shown().save(dir + QLatin1Char('/') + name, "PNG");
+      // A folder that takes no files (read-only, a full disk) is said once;
+      // the walk goes on and reports its paths.
+      if (!screen->shown().save(dir + QLatin1Char('/') + name, "PNG") && !failed) {
+        failed = true;
+        std::fprintf(stderr, "tovalune: cannot write the pictures into %s\n", dir.toStdString().c_str());
+      }
     };
   }
   options.startAt = o.start;

@@ -16,7 +16,9 @@
 #include "app/StoryChooser.h"
 #include "app/Tools.h"
 #include "app/TextOutputs.h"
+#include "core/DataFiles.h"
 #include "core/Engine.h"
+#include "core/TextCodec.h"
 #include "display/Scaling.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/QtPlatform.h"
@@ -78,6 +80,23 @@ int main(int argc, char** argv) {
   if (!textOutError.empty()) {
     std::fprintf(stderr, "tovalune: %s\n", textOutError.c_str());
     return 2;
+  }
+
+  // One reader per data folder: a second one would overwrite the first's
+  // read marks, endings and bookmarks with its own. It is refused before it
+  // reads anything, naming the reader that holds the folder.
+  tova::FolderLock folderLock;
+  if (!folderLock.take("tova_data")) {
+    const std::string cwd = tova::toUtf8(tova::currentDirectory());
+    const long holder = folderLock.holder();
+    std::fprintf(stderr, "tovalune: %s/tova_data is in use by another tovalune (process %ld)\n", cwd.c_str(), holder);
+    QMessageBox::warning(
+        nullptr, QStringLiteral("トヴァルネ（使用中のデータフォルダ）"),
+        QStringLiteral("このデータフォルダは、すでに起動しているトヴァルネ（プロセス番号 %1）が使っています。\n%2/tova_data\n"
+                       "同じフォルダを二つのトヴァルネで同時に読むことはできません。先に起動した方をお使い下さい。")
+            .arg(holder)
+            .arg(QString::fromStdString(cwd)));
+    return 1;
   }
 
   tova::qtp::QtPlatform pf;

@@ -90,7 +90,14 @@ std::string similarFileName(std::u16string_view enginePath) {
 std::string missingFileDetail(std::u16string_view enginePath) {
   std::u16string p(enginePath);
   const std::size_t cut = p.find_last_of(u"\\/");
-  std::string text = "\"" + toUtf8(cut == std::u16string::npos ? p : p.substr(cut + 1)) + "\" is not in the data folder";
+  const std::string name = "\"" + toUtf8(cut == std::u16string::npos ? p : p.substr(cut + 1)) + "\"";
+  // A name that is there but is no file to read (a FIFO, a folder, a device)
+  // is said as such: "did you mean" the same name would puzzle an author.
+  struct stat sb {};
+  if (::stat(resolvePath(p).c_str(), &sb) == 0 && !S_ISREG(sb.st_mode))
+    return name + " is not a regular file (" +
+           (S_ISFIFO(sb.st_mode) ? "a FIFO" : S_ISDIR(sb.st_mode) ? "a folder" : "a device or socket") + ")";
+  std::string text = name + " is not in the data folder";
   const std::string near = similarFileName(p);
   if (!near.empty()) text += " (did you mean \"" + near + "\"?)";
   return text;

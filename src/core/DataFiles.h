@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tova {
 
@@ -69,13 +71,52 @@ void writeFileAtomically(std::u16string_view enginePath, std::string_view bytes)
 // The same for a file-system path.
 void writeFileAtomicallyTo(const std::string& path, std::string_view bytes);
 
+// Replaces several files of one folder (file-system paths) as one: all or
+// none. Every target is checked as above before anything is written; each
+// file's bytes go to a temporary file, flushed; then a journal naming the
+// temporary files and their targets is written atomically (the moment the
+// new files count), the temporary files are renamed over their targets and
+// the journal is removed. A reader killed after the journal was written
+// finishes the renames at its next start (finishInterruptedWrites), one
+// killed before it leaves the old files and stale temporary files.
+void writeFilesTogether(const std::vector<std::pair<std::string, std::string>>& pathsAndBytes);
+// Finishes what a killed writeFilesTogether committed in `folder` (a
+// file-system path). Run before removeStaleTemporaryFiles. Returns how many
+// journals were finished.
+int finishInterruptedWrites(const std::string& folder);
+
 // Temporary files of the atomic writer start with this; a dot keeps them out
-// of a plain folder listing.
+// of a plain folder listing. Journals of writeFilesTogether start with
+// kJournalPrefix.
 inline constexpr std::string_view kTempPrefix = ".tovalune-tmp-";
+inline constexpr std::string_view kJournalPrefix = ".tovalune-journal-";
 // Removes the temporary files a killed reader left in `folder` (a file-system
 // path). A temporary file another running reader is still writing is left
 // alone (the writer holds a lock on it). Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder);
+
+// One reader per data folder: the lock file kFolderLockName in the folder is
+// held (flock) by the reader that runs on it and holds its process id. Two
+// readers on one folder would each overwrite the other's read marks, endings
+// and bookmarks with what it alone knows.
+inline constexpr std::string_view kFolderLockName = ".tovalune-lock";
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+  // Takes the folder (a file-system path). False when another reader holds
+  // it; holder() is then its process id (0 when it cannot be told). A folder
+  // where no lock file can be made (read-only) is taken without one: nothing
+  // there can be written anyway.
+  bool take(const std::string& folder);
+  long holder() const { return holder_; }
+
+ private:
+  int fd_ = -1;
+  long holder_ = 0;
+};
 
 // The current directory as the engine writes paths (no trailing separator).
 std::u16string currentDirectory();

@@ -3,6 +3,7 @@
 // of the main window, and the procedures over them. The procedures are
 // members grouped below by the file that defines them; each heading names
 // that file, so a declaration leads straight to its code.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -365,6 +366,11 @@ class Engine {
   static constexpr std::uint32_t kMarksSaveEveryMs = 5000;
   // The box that says the read marks could not be saved, with the file and why.
   void TellMarksNotSaved(const RuntimeError& e);
+  // The author's chooser moves the reader to another story's folder: the marks
+  // read so far are saved into the folder left behind, and the new folder's
+  // own marks (none without a Rech.dat there) take their place.
+  void LeaveMarksFolder();
+  void ReadMarksOfNewFolder();
 
   // --- the Ctrl skip (persist/CtrlSkip.cpp) -----------------------------------------
   // While Ctrl is held, read text goes by as the fast-forward skips it,
@@ -377,6 +383,12 @@ class Engine {
   // beside it with ".bmp".
   void Save_data(const Text& ps);
   void Load_data(const Text& ps);
+  // Saves slot n whole: its page image and its state file are replaced
+  // together (writeFilesTogether), so a failed or killed save leaves the old
+  // pair and a finished one the new pair, never one of each.
+  void SaveSlotFiles(int32 n);
+  // The state file's bytes for the current page (the system clock's stamp).
+  std::string BookmarkBytes();
   // Reads a slot's files whole (state, page image, the pictures it names)
   // without changing anything; on a damaged or missing file the player is
   // told (naming the slot) and nothing is returned.
@@ -402,6 +414,13 @@ class Engine {
   void RecordEnding(int32 group, int32 digit);
   // The endings line of ":dw".
   void EndingsLine();
+  // The record's groups; a ch.dat the reader can neither read nor replace (a
+  // link, a folder, a FIFO, a file it may not read) counts as no endings.
+  std::array<int32, 3> ReadEndingsRecord(const Text& path);
+  // Said once a run: the endings cannot be kept (the file and why); the
+  // story reads on.
+  void TellEndingsNotKept(const RuntimeError& e);
+  bool endingsFailureShown_ = false;
 
   // --- music and sounds (sound/Music.cpp) ---------------------------------------
   // The MIDI player, made again if the end command released it.

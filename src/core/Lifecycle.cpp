@@ -91,7 +91,9 @@ void Engine::Au_st2() {
   int32 chapters = 0;
   Text ps = path;
   MainLoad(ps, kstart, kname, chapters);
-  // What a killed reader left half written is of no use to anyone.
+  // A bookmark save a killed reader had committed is finished; what it left
+  // half written is of no use to anyone.
+  finishInterruptedWrites(resolvePath(st.ScenarioDir));
   removeStaleTemporaryFiles(resolvePath(st.ScenarioDir));
   Load_Readcheck();
 

@@ -11,6 +11,7 @@
 #include "core/Errors.h"
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
+#include "seam/Surface.h"
 
 namespace tova {
 
@@ -200,6 +201,8 @@ void readHeading(FieldReader& in, BookmarkStamp& saved, Text& excerpt) {
   const auto t = readStamp(in, "the time of saving", u':', {23, 59, 59});
   saved = {d[0], d[1], d[2], t[0], t[1], t[2]};
   excerpt = readText(in, "the excerpt");
+  if (excerpt.size() > kMaxExcerpt)
+    throw BookmarkFault("the excerpt of " + std::to_string(excerpt.size()) + " letters is longer than any the reader writes");
 }
 
 FieldReader readerOf(std::string_view bytes) { return FieldReader(decodeCp932(bytes)); }
@@ -305,6 +308,50 @@ BookmarkHeading parseBookmarkHeading(std::string_view bytes) {
   readInt16(in, "the scenario-loaded flag");
   h.pageNo = readInt32(in, "the page count");
   return h;
+}
+
+BookmarkFaceMissing::BookmarkFaceMissing(Text f)
+    : BookmarkFault("the font face " + toUtf8(f) + " has no stand-in on this machine"), face(std::move(f)) {}
+
+bool insideDataFolder(const Text& name) {
+  if (name.empty() || name.front() == u'\\' || name.front() == u'/') return false;
+  if (name.find(u':') != Text::npos) return false;  // a drive, or a stream of a Windows file
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == u'\\' || name[i] == u'/') {
+      if (name.compare(start, i - start, u"..") == 0) return false;
+      start = i + 1;
+    }
+  }
+  return true;
+}
+
+void checkBookmark(const Bookmark& b, const BookmarkReader& reader) {
+  auto where = [](const char* what, std::size_t n) { return std::string(what) + " " + std::to_string(n); };
+  for (std::size_t i = 0; i < b.pages.size(); ++i) {
+    const BookmarkPage& p = b.pages[i];
+    const std::string page = where("page", i + 1);
+    // Reading on from the page start needs a line of the scenario after it.
+    if (p.startLine < 0 || p.startLine > reader.scenarioLines)
+      throw BookmarkFault(page + " starts at line " + std::to_string(p.startLine) + ", past the scenario's " +
+                          std::to_string(reader.scenarioLines) + " lines");
+    if (!p.fontSize || !(*p.fontSize > 0) || *p.fontSize > Surface::kMaxFontPoints)
+      throw BookmarkFault(page + " has no font size the screen takes");
+    if (!reader.faceKnown(p.fontName)) throw BookmarkFaceMissing(p.fontName);
+  }
+  for (std::size_t i = 0; i < b.pictureNames.size(); ++i) {
+    const Text& name = b.pictureNames[i];
+    if (name.empty() || name == u"0") continue;
+    if (name.size() > kMaxPictureName) throw BookmarkFault(where("picture name", i + 1) + " is longer than a path");
+    if (!insideDataFolder(name))
+      throw BookmarkFault(where("picture name", i + 1) + " \"" + toUtf8(name) + "\" lies outside the data folder");
+  }
+  for (std::size_t i = 0; i < b.branchLog.size(); ++i) {
+    const int32 line = b.branchLog[i].line;
+    if (line < 1 || line > reader.scenarioLines)
+      throw BookmarkFault(where("branch", i + 1) + " rewrites line " + std::to_string(line) + ", past the scenario's " +
+                          std::to_string(reader.scenarioLines) + " lines");
+  }
 }
 
 Text bookmarkExcerpt(const Text& line) {

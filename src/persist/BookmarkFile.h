@@ -5,6 +5,7 @@
 // pure functions over bytes: a file is parsed whole before anything in the
 // engine changes, so a damaged file can be refused without harm.
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,13 @@ namespace tova {
 class BookmarkFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+// A page begins in a face that this machine has no stand-in for: the bookmark
+// is whole, but the reader could not draw that page.
+class BookmarkFaceMissing : public BookmarkFault {
+ public:
+  explicit BookmarkFaceMissing(Text face);
+  Text face;
 };
 
 struct BookmarkStamp {
@@ -72,6 +80,26 @@ std::string formatBookmark(const Bookmark& b);
 // (page count, line numbers, branch-log size, music and sound numbers).
 Bookmark parseBookmark(std::string_view bytes);
 BookmarkHeading parseBookmarkHeading(std::string_view bytes);
+
+// What the reader loading a bookmark can go on with: the body lines of its
+// scenario and the faces it draws in.
+struct BookmarkReader {
+  int32 scenarioLines = 0;
+  std::function<bool(const Text&)> faceKnown;
+};
+// The longest excerpt and picture name a bookmark of the reader holds: 20
+// letters and "・・・"; a Windows path.
+inline constexpr std::size_t kMaxExcerpt = 23;
+inline constexpr std::size_t kMaxPictureName = 260;
+// The whole check of a parsed bookmark before anything of the reader changes:
+// every page starts within the scenario in a face the reader has and a size
+// the screen takes, every branch is a line of the scenario, every picture
+// name stays inside the data folder, every text is no longer than the reader
+// writes it. Throws BookmarkFault (BookmarkFaceMissing for a face).
+void checkBookmark(const Bookmark& b, const BookmarkReader& reader);
+// A picture name of a bookmark names a file inside the data folder: no folder
+// above it, no absolute path, no drive.
+bool insideDataFolder(const Text& name);
 
 // The excerpt of record 2 from a page's first text line: the stop and
 // page-end marks at its end removed, then at most 20 characters and "・・・".

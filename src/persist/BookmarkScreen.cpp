@@ -128,17 +128,11 @@ void Engine::closeAndResume() {
 void Engine::saveSlot(int32 n, const Text& title, MsgIcon icon) {
   if (pf.dialogs.messageBox(u"しおりをはさんでもよろしいですか？", title, icon, MsgButtons::YesNo) == MsgResult::Yes) {
     try {
-      // The page image first, the state last: a slot is only ever listed and
-      // loaded through its state file, so a stop between the two leaves the
-      // old bookmark whole.
-      PicturePtr page = imag(11).picture();
-      if (!page) page = Picture_pool->currentImage();
-      pf.graphics.savePicture(page, resolvePath(slotPath(n, u".bmp")));
-      Save_data(slotPath(n, u".dat"));
+      SaveSlotFiles(n);
     } catch (const RuntimeError& e) {
-      std::fprintf(stderr, "tovalune: bookmark %d was not saved: %s\n", n, e.what());
-      pf.dialogs.messageBox(u"しおり" + numberText(n) + u" をはさめませんでした。\r\nディスクの空きと書き込みの許可を確かめて下さい。",
-                            title, MsgIcon::Warning, MsgButtons::Ok);
+      // The player learns which file could not be written and why (a full
+      // disk, a read-only file); the slot keeps its old pair.
+      FileFailureBox(u"しおり" + numberText(n) + u" をはさめませんでした。", e.detail(), e);
     }
   }
   closeAndResume();

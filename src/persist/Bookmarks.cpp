@@ -30,6 +30,21 @@ Text withExtension(const Text& ps, const Text& ext) {
 }  // namespace
 
 void Engine::Save_data(const Text& ps) {
+  writeFileAtomically(ps, BookmarkBytes());
+  Picture5->setVisible(false);
+  Picture5->setPicture(nullptr);
+}
+
+void Engine::SaveSlotFiles(int32 n) {
+  PicturePtr page = imag(11).picture();
+  if (!page) page = Picture_pool->currentImage();
+  writeFilesTogether({{resolvePath(slotPath(n, u".bmp")), pf.graphics.encodeBitmap(page)},
+                      {resolvePath(slotPath(n, u".dat")), BookmarkBytes()}});
+  Picture5->setVisible(false);
+  Picture5->setPicture(nullptr);
+}
+
+std::string Engine::BookmarkBytes() {
   Bookmark b;
   const std::tm now = pf.clock.localTime();
   b.saved = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
@@ -72,30 +87,33 @@ void Engine::Save_data(const Text& ps) {
   for (long i = 1; i <= st.PageBranchLogCount; ++i) b.branchLog.push_back({st.BranchLogText(i), st.BranchLogLine(i)});
   for (long i = 1; i <= kPageVars; ++i) b.vars[static_cast<std::size_t>(i - 1)] = st.PageVars(i);
 
-  writeFileAtomically(ps, formatBookmark(b));
-  Picture5->setVisible(false);
-  Picture5->setPicture(nullptr);
+  return formatBookmark(b);
 }
 
 std::unique_ptr<PreparedBookmark> Engine::prepareBookmark(const Text& ps, int32 slot) {
   auto pb = std::make_unique<PreparedBookmark>();
+  const std::string file = resolvePath(ps);
   try {
     try {
       pb->record = parseBookmark(readFileBytes(ps, FileKind::Bookmark));
+      // Everything the reader will go on with is checked here, before the
+      // reset of a confirmed load: nothing of the bookmark may end the reader
+      // at a later page.
+      checkBookmark(pb->record, {BodyLines, [this](const Text& face) { return pf.fonts.isInstalled(face); }});
       pb->pageImage = pf.graphics.loadPicture(resolvePath(withExtension(ps, u".bmp")));
       for (std::size_t i = 0; i < 10; ++i) {
         const Text& name = pb->record.pictureNames[i];
         if (!name.empty() && name != u"0") pb->pictures[i] = pf.graphics.loadPicture(resolvePath(st.ScenarioDir + name));
       }
-      const Text& face = pb->record.pages.back().fontName;
-      if (!pf.fonts.isInstalled(face)) throw BookmarkFault("the page's font face " + toUtf8(face) + " is not installed");
     } catch (const RuntimeError& e) {
       throw BookmarkFault(e.what());
     }
   } catch (const BookmarkFault& e) {
-    std::fprintf(stderr, "tovalune: bookmark %s cannot be loaded: %s\n", toUtf8(ps).c_str(), e.what());
-    pf.dialogs.messageBox(u"しおり" + numberText(slot) +
-                              u" を読み込めませんでした。\r\nファイルが見つからないか、壊れています。",
+    std::fprintf(stderr, "tovalune: bookmark %s cannot be loaded: %s\n", file.c_str(), e.what());
+    const auto* face = dynamic_cast<const BookmarkFaceMissing*>(&e);
+    const Text why = face ? u"書体「" + face->face + u"」がこのコンピュータになく、代わりの書体もありません。"
+                          : Text(u"ファイルが見つからないか、壊れています。");
+    pf.dialogs.messageBox(u"しおり" + numberText(slot) + u" を読み込めませんでした。\r\n" + why,
                           u"しおりをはさんだ所から読む", MsgIcon::Warning, MsgButtons::Ok);
     return nullptr;
   }

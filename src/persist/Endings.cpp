@@ -2,6 +2,8 @@
 // recording an ending, and the endings line.
 #include "persist/Endings.h"
 
+#include <sys/stat.h>
+
 #include "core/DataFiles.h"
 #include "core/Engine.h"
 #include "core/Numbers.h"
@@ -32,14 +34,21 @@ std::string formatEndings(const EndingGroups& g) {
   return std::to_string(g[0]) + "," + std::to_string(g[1]) + "," + std::to_string(g[2]) + "\r\n";
 }
 
-char16_t endingDigit(int32 v, int32 k) {
-  // Ten blanks, then the octal digits (a negative value as its 32-bit pattern).
+namespace {
+// Ten blanks, then the octal digits (a negative value as its 32-bit pattern).
+std::string endingPlaces(int32 v) {
   char oct[16];
   std::snprintf(oct, sizeof oct, "%o", static_cast<unsigned>(v));
-  const std::string digits = std::string(10, ' ') + oct;
-  const long at = static_cast<long>(digits.size()) - k;
-  if (k < 1 || at < 0) throw RuntimeError(err::InvalidCall, "no ending digit " + std::to_string(k));
-  return static_cast<char16_t>(digits[static_cast<std::size_t>(at)]);
+  return std::string(10, ' ') + oct;
+}
+}  // namespace
+
+bool hasEndingDigit(int32 v, int32 k) { return k >= 1 && k <= static_cast<int32>(endingPlaces(v).size()); }
+
+char16_t endingDigit(int32 v, int32 k) {
+  if (!hasEndingDigit(v, k)) throw RuntimeError(err::InvalidCall, "no ending digit " + std::to_string(k));
+  const std::string digits = endingPlaces(v);
+  return static_cast<char16_t>(digits[digits.size() - static_cast<std::size_t>(k)]);
 }
 
 int countEndings(const EndingGroups& g) {
@@ -50,17 +59,38 @@ int countEndings(const EndingGroups& g) {
   return count;
 }
 
-namespace {
 // A data folder without the record (a fresh one, or one whose record was
 // deleted) has reached no ending yet; the first recording creates the file.
-EndingGroups readEndings(const Text& path) {
+EndingGroups Engine::ReadEndingsRecord(const Text& path) {
+  const std::string file = resolvePath(path);
+  struct stat sb;
+  if (::lstat(file.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) {
+    // Neither read through nor written over: the same answer at every use,
+    // and the player hears of it before the story depends on it.
+    TellEndingsNotKept(
+        RuntimeError(err::PathAccess, file + (S_ISLNK(sb.st_mode) ? " (a link)" : " (not a regular file)")));
+    return {0, 0, 0};
+  }
   if (!fileExists(path, FileKind::Record)) return {0, 0, 0};
-  return parseEndings(readFileBytes(path, FileKind::Record));
+  try {
+    return parseEndings(readFileBytes(path, FileKind::Record));
+  } catch (const RuntimeError& e) {
+    // What the record holds is the story's business (a damaged record stays
+    // an error); a file the reader may not open is the machine's.
+    if (e.number() != err::PermissionDenied) throw;
+    TellEndingsNotKept(e);
+    return {0, 0, 0};
+  }
 }
-}  // namespace
+
+void Engine::TellEndingsNotKept(const RuntimeError& e) {
+  if (endingsFailureShown_) return;
+  endingsFailureShown_ = true;
+  FileFailureBox(u"エンディングの記録を読み書きできません。記録せずに読み進めます。", resolvePath(st.ScenarioDir + u"ch.dat"), e);
+}
 
 void Engine::Endcheck1() {
-  const EndingGroups g = readEndings(st.ScenarioDir + u"ch.dat");
+  const EndingGroups g = ReadEndingsRecord(st.ScenarioDir + u"ch.dat");
   int count = 0;
   long offset = 0;
   for (std::size_t i = 0; i < 3; ++i) {
@@ -81,11 +111,13 @@ void Engine::Endcheck1() {
 
 void Engine::RecordEnding(int32 group, int32 digit) {
   const Text path = st.ScenarioDir + u"ch.dat";
-  EndingGroups g = readEndings(path);
+  EndingGroups g = ReadEndingsRecord(path);
   if (group < 0 || group > 3) throw RuntimeError(err::Subscript, "ending group " + std::to_string(group));
   if (group >= 1) {
     int32& v = g[static_cast<std::size_t>(group - 1)];
-    const char16_t d = endingDigit(v, digit);
+    // A digit 0 (or none given) or a place past the digits names no ending:
+    // the record is written as it was.
+    const char16_t d = hasEndingDigit(v, digit) ? endingDigit(v, digit) : u'-';
     if (d == u'0' || d == u' ') {
       long long place = 3;
       for (int32 k = 1; k < digit; ++k) place *= 8;
@@ -94,7 +126,12 @@ void Engine::RecordEnding(int32 group, int32 digit) {
       v = static_cast<int32>(sum);
     }
   }
-  writeFileAtomically(path, formatEndings(g));
+  try {
+    writeFileAtomically(path, formatEndings(g));
+  } catch (const RuntimeError& e) {
+    // A read-only record, a full disk: the ending is not kept, the story goes on.
+    TellEndingsNotKept(e);
+  }
   st.Vars(17) = countEndings(g) == kEndingCount && st.Vars(16) == 0 ? 1 : 0;
 }
 

@@ -21,8 +21,10 @@ EndingGroups parseEndings(std::string_view bytes);
 std::string formatEndings(const EndingGroups& g);  // "g1,g2,g3" CR LF
 
 // Octal digit k (1 = lowest) of v as a character: '0'..'7', or ' ' past its
-// digits. Error 5 for k below 1 or beyond ten places past the digits.
+// digits. Error 5 for k below 1 or beyond ten places past the digits, where
+// hasEndingDigit is false.
 char16_t endingDigit(int32 v, int32 k);
+bool hasEndingDigit(int32 v, int32 k);
 // How many of the fifteen endings the groups mark as reached.
 int countEndings(const EndingGroups& g);
 // The endings line of ":dw" for a count of endings reached.

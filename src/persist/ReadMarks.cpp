@@ -64,6 +64,23 @@ void Engine::TellMarksNotSaved(const RuntimeError& e) {
   FileFailureBox(u"既読の記録を保存できませんでした。", resolvePath(st.ScenarioDir + u"Rech.dat"), e);
 }
 
+void Engine::LeaveMarksFolder() {
+  if (st.ScenarioDir.empty()) return;
+  try {
+    Save_Readcheck();
+  } catch (const RuntimeError& e) {
+    TellMarksNotSaved(e);
+  }
+}
+
+void Engine::ReadMarksOfNewFolder() {
+  for (long i = 0; i <= kMaxLines; ++i) st.ReadMarks(i) = 0;
+  Load_Readcheck();
+  // What is in memory now is what the folder holds: the next page end writes
+  // only what is read from here on.
+  savedMarks_ = readMarksBytes();
+}
+
 void Engine::SkipRead_Main() {
   if (st.TextHidden == 1) return;
   if (st.ChoiceCount > 0 || st.RestrictedMode == 1 || st.ReplayMode == 1) return;

@@ -153,6 +153,8 @@ class Graphics {
   virtual PicturePtr loadPicture(const std::string& path) = 0;
   // Save as a Windows bitmap.
   virtual void savePicture(const PicturePtr& picture, const std::string& path) = 0;
+  // The bytes of that bitmap, for a caller that writes them with other files.
+  virtual std::string encodeBitmap(const PicturePtr& picture) = 0;
   // The stored pictures that come with the program.
   virtual PicturePtr storedPicture(const std::string& name) = 0;
 };

@@ -96,7 +96,9 @@ class Surface {
   // Font. setFontName raises error 380 for a face that is not installed.
   virtual void setFontName(const std::u16string& face) = 0;
   virtual const std::u16string& fontName() const = 0;
+  // setFontSize raises error 380 for a size outside (0, kMaxFontPoints].
   virtual void setFontSize(double points) = 0;
+  static constexpr double kMaxFontPoints = 2160;
   virtual double fontSize() const = 0;
   virtual void setFontStyle(const FontStyle& style) = 0;
   virtual FontStyle fontStyle() const = 0;

@@ -7,6 +7,7 @@
 
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
+#include "persist/Endings.h"
 #include "script/CommandTable.h"
 #include "script/ReadDate.h"
 #include "tools/CheckLine.h"
@@ -232,8 +233,10 @@ void checkEngine(LineCheck& c, char16_t sub) {
       auto kind = convert(c, a(1), Kind::Int16, "the ending operation");
       if (kind && *kind == 2) {
         auto group = convert(c, a(2), Kind::Int16, "the ending group");
-        convert(c, a(3), Kind::Int16, "the ending digit");
+        auto digit = convert(c, a(3), Kind::Int16, "the ending digit");
         if (group && (*group < 0 || *group > 3)) c.error("ending group must be 1..3 (run-time error 9)");
+        if (group && *group >= 1 && *group <= 3 && digit && *digit < 1)
+          c.warning("no ending digit 1.." + std::to_string(kEndingGroupSize[static_cast<int>(*group) - 1]) + " given: the line records nothing");
       }
       return;
     }

@@ -2,6 +2,10 @@
 // dialog and start it at its header's start line or at a chapter chosen with
 // a digit key. Works only while no scenario is loaded: in author mode at a
 // start that found none, and after a story has ended with ":e".
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "core/DataFiles.h"
 #include "core/Engine.h"
 #include "core/Numbers.h"
@@ -20,6 +24,17 @@ std::u16string filterList() {
     list.push_back(u'\0');
   }
   return list;
+}
+
+// Why the chosen file cannot be a scenario whatever it holds, or empty.
+std::u16string notAScenarioFile(const std::string& file) {
+  struct stat sb;
+  if (::stat(file.c_str(), &sb) != 0) return {};  // the read says why
+  if (!S_ISREG(sb.st_mode)) return u"通常のファイルではありません。";
+  const std::size_t limit = sizeLimit(FileKind::Scenario);
+  if (static_cast<std::uint64_t>(sb.st_size) > limit)
+    return u"シナリオの上限（" + fromUtf8(std::to_string(limit >> 20)) + u" MB）より大きいファイルです。";
+  return {};
 }
 }  // namespace
 
@@ -48,15 +63,33 @@ void Engine::dosuru_Click() {
   Text path = fromUtf8(*chosen);
   for (auto& c : path)
     if (c == u'/') c = u'\\';
-  const std::string bytes = readFileBytes(path, FileKind::Scenario);
+  // Too large, no regular file, not readable: the author is told which file
+  // and why, and the reader stays without a scenario as for a file that is no
+  // scenario.
+  const std::string file = resolvePath(path);
+  if (const std::u16string why = notAScenarioFile(file); !why.empty()) {
+    std::fprintf(stderr, "tovalune: %s cannot be opened as a scenario\n", file.c_str());
+    pf.dialogs.messageBox(u"シナリオを開けませんでした。\r\nファイル: " + fromUtf8(file) + u"\r\n理由: " + why,
+                          u"トヴァルネ", MsgIcon::Warning, MsgButtons::Ok);
+    return;
+  }
+  std::string bytes;
+  try {
+    bytes = readFileBytes(path, FileKind::Scenario);
+  } catch (const RuntimeError& e) {
+    FileFailureBox(u"シナリオを開けませんでした。", file, e);
+    return;
+  }
   const std::size_t eol = bytes.find_first_of("\r\n");
   if (decodeCp932(bytes.substr(0, eol)) != u"sn") return;
 
+  LeaveMarksFolder();
   st.ScenarioPath = path;
   Bounded<int32, 30> kstart;
   Bounded<Text, 30> kname;
   int32 chapters = 0;
   MainLoad(path, kstart, kname, chapters);
+  ReadMarksOfNewFolder();
   st.Pages(1).startLine = 1;
   if (st.LineNo > 0 || chapters == 0) {
     if (st.LineNo <= 0) st.LineNo = 0;

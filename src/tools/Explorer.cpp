@@ -8,6 +8,7 @@
 // again: where branches join, the work grows with the states, not the paths.
 #include "tools/Explorer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ class WorkCopy {
     std::string tmpl = (fs::temp_directory_path() / "tovalune-explore-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
     root_ = tmpl;
-    fs::copy(dataDir, root_ / "tova_data", fs::copy_options::recursive);
+    copyFolder(dataDir, root_ / "tova_data");
     std::error_code ec;
     fs::remove(root_ / "tova_data" / "Rech.dat", ec);  // every path starts unread
     fs::current_path(root_);
@@ -54,6 +55,30 @@ class WorkCopy {
   }
 
  private:
+  // Regular files and folders are copied; a link becomes a link to the same
+  // file or folder (never followed here, so a link out of the data folder or
+  // back into it copies nothing and cannot loop) and a FIFO a new FIFO (never
+  // opened, which would block). The reader's own checks then meet in the
+  // copy what they would meet in the data folder.
+  static void copyFolder(const fs::path& from, const fs::path& to) {
+    fs::create_directory(to);
+    for (const auto& entry : fs::directory_iterator(from)) {
+      const fs::path target = to / entry.path().filename();
+      const fs::file_status type = entry.symlink_status();
+      std::error_code ec;
+      if (fs::is_symlink(type)) {
+        fs::path link = fs::read_symlink(entry.path(), ec);
+        if (!ec) fs::create_symlink(link.is_absolute() ? link : fs::absolute(from) / link, target, ec);
+      } else if (fs::is_directory(type)) {
+        copyFolder(entry.path(), target);
+      } else if (fs::is_regular_file(type)) {
+        fs::copy_file(entry.path(), target, ec);
+      } else if (fs::is_fifo(type)) {
+        ::mkfifo(target.c_str(), 0600);
+      }
+    }
+  }
+
   fs::path oldDir_;
   fs::path root_;
 };
@@ -617,6 +642,15 @@ ExploreReport explore(const std::string& dataDir, ExploreServices& services, con
   report.file = (fs::path(dataDir) / "tovalune.dat").lexically_normal().string();
   if (!fs::exists(fs::path(dataDir) / "tovalune.dat")) {
     report.error = "no scenario file here (a data folder holds tova_data/tovalune.dat)";
+    return report;
+  }
+  // A scenario the reader would refuse (too large, no regular file) is said
+  // here, before the data folder is copied.
+  std::error_code ec;
+  const fs::path scenarioFile = fs::path(dataDir) / "tovalune.dat";
+  if (!fs::is_regular_file(scenarioFile, ec) || fs::file_size(scenarioFile, ec) > sizeLimit(FileKind::Scenario)) {
+    report.error = "the reader cannot read the scenario: " + scenarioFile.lexically_normal().string() +
+                   (fs::is_regular_file(scenarioFile, ec) ? " (too large)" : " (not a regular file)") + " (run-time error 53)";
     return report;
   }
   WorkCopy copy(dataDir);

@@ -371,12 +371,21 @@ namespace {
 // Reads the file as the reader reads it: a regular file within a scenario's
 // size (a FIFO or a device would never end). Nothing, with the report's
 // error, when it cannot.
+// Read as the reader reads it: a regular file within a scenario's size (a
+// FIFO or a device would never end).
 std::optional<std::string> scenarioBytes(const fs::path& path, const std::string& missing, CheckReport& r) {
   try {
     return readRegularFile(path.string(), FileKind::Scenario);
-  } catch (const RuntimeError&) {
+  } catch (const RuntimeError& e) {
     r.file = path.lexically_normal().string();
-    r.findings.push_back({0, Severity::Error, missing});
+    std::error_code ec;
+    // Something by the name that the reader would not read (too large, a
+    // FIFO, a folder) is said as such, not as a missing file.
+    if (fs::exists(fs::symlink_status(path, ec)) && !e.detail().empty())
+      r.findings.push_back({0, Severity::Error, "the reader cannot read the scenario: " + e.detail() + " (run-time error " +
+                                                    std::to_string(e.number()) + ")"});
+    else
+      r.findings.push_back({0, Severity::Error, missing});
     return std::nullopt;
   }
 }

@@ -4,6 +4,11 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +96,38 @@ TEST(CommandLine, TheTextFileGetsOneUtf8LinePerRow) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "灯台の町\n1．はじめから読む\n");
   fs::remove(file);
+}
+
+// Hostile destinations of the text: a FIFO nobody reads is refused at once
+// with a message (never a reader held in open()), a full device takes the
+// lines without ending anything, and a FIFO whose tool stops reading costs
+// lines, never the reader's pace.
+TEST(CommandLine, TheTextOutNeverHoldsTheReader) {
+  const fs::path fifo = fs::temp_directory_path() / ("tova-fifo-" + std::to_string(::getpid()));
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(makeTextOut(fifo.string(), error));
+  EXPECT_NE(error.find(fifo.string()), std::string::npos) << error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+  // A tool that opened the FIFO and never reads: the pipe fills, the lines
+  // beyond it are dropped.
+  const int tool = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(tool, 0);
+  error.clear();
+  auto out = makeTextOut(fifo.string(), error);
+  ASSERT_TRUE(out) << error;
+  for (int i = 0; i < 20000; ++i) out->line(u"一行の文をここに書く。");
+  out.reset();
+  ::close(tool);
+  fs::remove(fifo);
+
+  error.clear();
+  auto full = makeTextOut("/dev/full", error);
+  ASSERT_TRUE(full) << error;
+  for (int i = 0; i < 3; ++i) full->line(u"入らない行");
 }
 
 TEST(JapaneseButtons, MessageBoxesAnswerInJapanese) {

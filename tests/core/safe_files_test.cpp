@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -157,6 +158,68 @@ TEST_F(SafeFiles, TheReaderClearsStaleTemporaryFilesAtStart) {
   test::Reader r(folder);
   r.start();
   EXPECT_FALSE(fs::exists(at(stale)));
+}
+
+// Files replaced together: a refused target leaves every one as it was; a
+// journal a killed writer committed is finished at the next start, one it
+// never wrote leaves the old files.
+TEST_F(SafeFiles, FilesWrittenTogetherAreAllOrNone) {
+  folder.writeBytes("a.bmp", "old picture");
+  folder.writeBytes("a.dat", "old state");
+  fs::permissions(at("a.dat"), fs::perms::owner_read);
+  EXPECT_EQ(errorOf([&] { writeFilesTogether({{at("a.bmp"), "new picture"}, {at("a.dat"), "new state"}}); }),
+            err::PermissionDenied);
+  EXPECT_EQ(readRaw(at("a.bmp")), "old picture");
+  EXPECT_EQ(readRaw(at("a.dat")), "old state");
+  EXPECT_EQ(namesIn(folder.data()), (std::set<std::string>{"a.bmp", "a.dat"}));
+  fs::permissions(at("a.dat"), fs::perms::owner_all);
+  writeFilesTogether({{at("a.bmp"), "new picture"}, {at("a.dat"), "new state"}});
+  EXPECT_EQ(readRaw(at("a.bmp")), "new picture");
+  EXPECT_EQ(readRaw(at("a.dat")), "new state");
+  EXPECT_EQ(namesIn(folder.data()), (std::set<std::string>{"a.bmp", "a.dat"}));
+}
+
+TEST_F(SafeFiles, ACommittedWriteIsFinishedAtTheNextStartAndAnUncommittedOneDropped) {
+  folder.writeScenario(test::scenario({"あ。"}));
+  const std::string prefix(kTempPrefix);
+  // Killed after the first rename: the picture is new, the state still old.
+  folder.writeBytes("save1.bmp", "new picture");
+  folder.writeBytes("save1.dat", "old state");
+  folder.writeBytes(prefix + "state1", "new state");
+  folder.writeBytes(std::string(kJournalPrefix) + "save1.dat",
+                    prefix + "picture1/save1.bmp\n" + prefix + "state1/save1.dat\n");
+  // Killed before its journal: the old pair stays.
+  folder.writeBytes("save2.bmp", "old picture");
+  folder.writeBytes("save2.dat", "old state");
+  folder.writeBytes(prefix + "picture2", "new picture");
+  folder.writeBytes(prefix + "state2", "new state");
+  // A journal naming something other than our own temporary files does nothing.
+  outside.writeBytes("elsewhere", "x");
+  folder.writeBytes(std::string(kJournalPrefix) + "save3.dat", "../x/Rech.dat\nRech.dat/../../y\n");
+  test::Reader r(folder);
+  r.start();
+  EXPECT_EQ(readRaw(at("save1.bmp")), "new picture");
+  EXPECT_EQ(readRaw(at("save1.dat")), "new state");
+  EXPECT_EQ(readRaw(at("save2.bmp")), "old picture");
+  EXPECT_EQ(readRaw(at("save2.dat")), "old state");
+  EXPECT_EQ(namesIn(folder.data()),
+            (std::set<std::string>{"tovalune.dat", "save1.bmp", "save1.dat", "save2.bmp", "save2.dat"}));
+}
+
+// One reader per data folder: the second is refused and told the first's
+// process; once the first has ended, the folder is free again.
+TEST_F(SafeFiles, ASecondReaderOnTheFolderIsRefusedNamingTheFirst) {
+  auto first = std::make_unique<FolderLock>();
+  ASSERT_TRUE(first->take(folder.data().string()));
+  EXPECT_EQ(readRaw(folder.data() / std::string(kFolderLockName)), std::to_string(::getpid()) + "\n");
+  FolderLock second;
+  EXPECT_FALSE(second.take(folder.data().string()));
+  EXPECT_EQ(second.holder(), ::getpid());
+  // Another folder is another reader's business.
+  FolderLock elsewhere;
+  EXPECT_TRUE(elsewhere.take(outside.data().string()));
+  first.reset();
+  EXPECT_TRUE(second.take(folder.data().string()));
 }
 
 TEST_F(SafeFiles, ALinkedReadMarksFileIsNeitherReadNorReplaced) {

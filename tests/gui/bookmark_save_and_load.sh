@@ -28,11 +28,8 @@ open_reader() {
   start_reader "$dir"
   win=$(wait_window '^トヴァルネ$') || true
   [ -n "$win" ] || fail "no window titled トヴァルネ: $(cat "$dir/reader.log")"
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  menu_h=$((HEIGHT - 469))
   # The text screen (and the bookmark screen over it) inside its border.
-  sx=$((X + 2))
-  sy=$((Y + menu_h + 2))
+  screen_geometry "$win"
   sleep 1
 }
 key() {

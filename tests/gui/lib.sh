@@ -99,6 +99,28 @@ wait_window() {
   timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
 }
 
+# A key as a player types it, to the reading screen (the caller sets
+# screen_x and screen_y, a point on it).
+press() {
+  xdotool mousemove "$screen_x" "$screen_y"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  # Held as a finger holds it, not for the instant of a synthetic press: the
+  # digit keys pick a choice only while they are down when the reader takes
+  # the key, which may be a moment after it came.
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+}
+
+# The reader's window $1: sets X, Y, WIDTH, HEIGHT, the menu bar's height
+# menu_h and the text screen's top left inside its border, sx and sy.
+screen_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  menu_h=$((HEIGHT - 469))
+  sx=$((X + 2))
+  sy=$((Y + menu_h + 2))
+}
+
 # Visible windows other than the root.
 visible_windows() {
   local w

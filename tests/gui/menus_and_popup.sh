@@ -196,18 +196,6 @@ popup_item() {
   click_item "$1" 5
 }
 
-# A key as a player types it, to the reading screen.
-press() {
-  xdotool mousemove "$screen_x" "$screen_y"
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  # Held as a finger holds it, not for the instant of a synthetic press: the
-  # digit keys pick a choice only while they are down when the reader takes
-  # the key, which may be a moment after it came.
-  xdotool keydown "$1"
-  sleep 0.1
-  xdotool keyup "$1"
-}
-
 # --- boxes --------------------------------------------------------------------------------
 # Answers the box titled $1 with Return (yes, OK) or Escape (no, cancel) and
 # waits until it is gone. Without a window manager nobody gives the main

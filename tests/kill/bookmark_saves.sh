@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Kill test of bookmark saves, on the machine's disk (/var/tmp). Each trial
+# Kill test of bookmark saves and of the endings record, on the machine's disk
+# (/var/tmp). Each trial
 # starts the save driver, which saves bookmark slot 1 again and again through
 # the reader's real save path, kills it with SIGKILL at a random moment, and
-# reads the slot back. A slot is two files written page image first, state
-# last; whatever the moment, each file must be whole (the state parses, the
-# picture decodes to one colour) and the pair must be one the reader can live
-# with: both of the same save, or the state of one save with the page image of
-# the next (killed between the two renames: the slot still lists and loads
-# what it did, with the newer picture). Never the state of a newer save than
-# its page image. Prints the counts; exits non-zero on any bad trial.
+# reads the slot back as the reader's next start would (finishing a save the
+# killed reader had committed). A slot is two files replaced together;
+# whatever the moment, each file must be whole (the state parses, the picture
+# decodes to one colour) and the pair must be of one save: the old pair or the
+# new pair, never the state of one save with the page image of another.
+# Prints the counts; exits non-zero on any bad trial.
 # Usage: bookmark_saves.sh <path of tova_bookmark_save_driver> [trials]
 set -euo pipefail
 
@@ -20,16 +20,22 @@ mkdir -p "$work/tova_data"
 printf 'sn\nkill\nkill\n0\n0\n0\n1\n-\n-\n-\n-\n:dn\n本文。\n' | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' \
   >"$work/tova_data/tovalune.dat"
 
-same=0 between=0 none=0 bad=0 leftovers=0 saves=0
-for i in $(seq "$trials"); do
-  rm -f "$work/tova_data"/save1.* "$work/tova_data"/.tovalune-tmp-*
-  coproc DRIVER { exec "$driver" save "$work" 2>/dev/null; }
-  pid=$DRIVER_PID
+# Starts the driver in mode $1, waits until it is ready, kills it with SIGKILL
+# within $2 ms; $3 names the trial.
+run_and_kill() {
+  coproc DRIVER { exec "$driver" "$1" "$work" 2>/dev/null; }
+  local pid=$DRIVER_PID ready
   read -r ready <&"${DRIVER[0]}" || true
-  [ "$ready" = ready ] || { echo "trial $i: the driver did not start" >&2; exit 1; }
-  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.4f", (r % 400) / 1000 }')"
+  [ "$ready" = ready ] || { echo "$3: the driver did not start" >&2; exit 1; }
+  sleep "$(awk -v r="$RANDOM" -v m="$2" 'BEGIN { printf "%.4f", (r % m) / 1000 }')"
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+}
+
+same=0 none=0 bad=0 leftovers=0 saves=0
+for i in $(seq "$trials"); do
+  rm -f "$work/tova_data"/save1.* "$work/tova_data"/.tovalune-tmp-* "$work/tova_data"/.tovalune-journal-*
+  run_and_kill save 400 "trial $i"
   leftovers=$((leftovers + $(find "$work/tova_data" -name '.tovalune-tmp-*' | wc -l)))
   result=$("$driver" check "$work" 2>/dev/null) || true
   read -r _ dat _ bmp <<<"$result" || true
@@ -41,15 +47,26 @@ for i in $(seq "$trials"); do
   elif [ "$dat" -eq "$bmp" ]; then
     same=$((same + 1))
     saves=$((saves + dat))
-  elif [ "$bmp" -eq $((dat + 1)) ]; then
-    between=$((between + 1))
-    saves=$((saves + dat))
   else
     bad=$((bad + 1))
     echo "trial $i: state of save $dat with the page image of save $bmp" >&2
   fi
 done
 echo "bookmark kill test: $trials trials; $same state and page image of one save," \
-  "$between killed between the two renames (old state, new page image), $none before the first save," \
+  "$none before the first save," \
   "$bad bad; $saves saves completed in all; $leftovers temporary files left by the kills"
-[ "$bad" -eq 0 ]
+
+# The endings record, killed while the reader records ending after ending: the
+# record must always read as whole numbers of reached endings.
+ending_bad=0
+for i in $(seq $(((trials + 3) / 4))); do
+  rm -f "$work/tova_data"/ch.dat "$work/tova_data"/.tovalune-tmp-*
+  run_and_kill endings 200 "endings trial $i"
+  result=$("$driver" check-endings "$work" 2>/dev/null) || true
+  if [[ "$result" != endings* ]]; then
+    ending_bad=$((ending_bad + 1))
+    echo "endings trial $i: $result" >&2
+  fi
+done
+echo "endings kill test: $(((trials + 3) / 4)) trials, $ending_bad bad"
+[ "$bad" -eq 0 ] && [ "$ending_bad" -eq 0 ]

@@ -155,6 +155,40 @@ TEST(BookmarkDamaged, RefusedWithTheEngineUntouched) {
   std::string date = good;
   date[5] = '/';
   cases.push_back({"a wrong date form", date});
+  std::string negative = good;
+  negative.replace(negative.find("\r\n0\r\n", negative.find("\"0\"\r\n")) + 2, 1, "-1");
+  cases.push_back({"a negative branch count", negative});
+  // Whole records the reader could not go on with at some later page: the
+  // record is changed and written as the reader writes one.
+  const Bookmark record = parseBookmark(good);
+  auto changed = [&](const char* name, auto change) {
+    Bookmark b = record;
+    change(b);
+    cases.push_back({name, formatBookmark(b)});
+  };
+  changed("face: page 2 in a face with no stand-in", [](Bookmark& b) { b.pages[1].fontName = u"ＤＦ平成明朝体W3"; });
+  changed("face: the last page in a face with no stand-in", [](Bookmark& b) { b.pages.back().fontName = u"Wingdings"; });
+  changed("the last page at size 0", [](Bookmark& b) { b.pages.back().fontSize = 0.0f; });
+  changed("page 1 without a size", [](Bookmark& b) { b.pages[0].fontSize.reset(); });
+  changed("page 2 at a size beyond the screen's", [](Bookmark& b) { b.pages[1].fontSize = 3000.0f; });
+  changed("a negative size", [](Bookmark& b) { b.pages[1].fontSize = -12.0f; });
+  changed("a page start near the last line", [](Bookmark& b) { b.pages[1].startLine = 24999; });
+  changed("a page start past the scenario", [](Bookmark& b) { b.pages.back().startLine = 200; });
+  changed("a branch past the scenario", [](Bookmark& b) { b.branchLog.push_back({u"x", 24999}); });
+  changed("an excerpt longer than the reader writes", [](Bookmark& b) { b.excerpt = Text(1 << 20, u'あ'); });
+  changed("a picture name above the data folder", [](Bookmark& b) { b.pictureNames[1] = u"..\\outside.bmp"; });
+  changed("a picture name two folders up", [](Bookmark& b) { b.pictureNames[2] = u"../../outside.bmp"; });
+  changed("an absolute picture name", [](Bookmark& b) { b.pictureNames[3] = u"/tmp/outside.bmp"; });
+  changed("a picture name with a drive", [](Bookmark& b) { b.pictureNames[3] = u"C:\\outside.bmp"; });
+  changed("a picture name of ten megabytes of folders", [](Bookmark& b) {
+    Text name;
+    while (name.size() < (10u << 20)) name += u"a\\";
+    b.pictureNames[4] = name + u"bg.bmp";
+  });
+  // A real picture above the data folder: only the confinement refuses it.
+  QImage outside(40, 40, QImage::Format_RGB32);
+  outside.fill(Qt::red);
+  ASSERT_TRUE(outside.save(QString::fromStdString((f.folder.root() / "outside.bmp").string()), "BMP"));
 
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
@@ -166,8 +200,14 @@ TEST(BookmarkDamaged, RefusedWithTheEngineUntouched) {
     f.reader->pf.dialogs.shown.clear();
     f.menu("load");
     f.clickRow(1);
+    ASSERT_FALSE(f.eng().ended());
     ASSERT_EQ(f.reader->pf.dialogs.shown.size(), 1u);
     EXPECT_NE(f.reader->pf.dialogs.shown[0].text.find(u"しおり1"), std::u16string::npos);
+    // A face with no stand-in is no damaged file: the box names the face.
+    if (name.rfind("face:", 0) == 0) {
+      EXPECT_NE(f.reader->pf.dialogs.shown[0].text.find(u"書体「"), std::u16string::npos);
+      EXPECT_EQ(f.reader->pf.dialogs.shown[0].text.find(u"壊れています"), std::u16string::npos);
+    }
     EXPECT_TRUE(f.eng().Picture5->visible());
     EXPECT_EQ(f.st().PageNo, page);
     EXPECT_EQ(f.st().ScriptLines(1), u":dn");

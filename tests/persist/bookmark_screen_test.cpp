@@ -111,6 +111,48 @@ TEST_F(BookmarkScreen, SaveAsksOnceAndWritesBothFiles) {
     EXPECT_NE(e.path().filename().string().rfind(kTempPrefix, 0), 0u) << e.path();
 }
 
+// A save that cannot be made leaves the slot exactly as it was, both files;
+// the player is told.
+TEST_F(BookmarkScreen, AFailedSaveLeavesTheOldPair) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    const char* file;
+    void (*spoil)(const fs::path& p);
+    void (*mend)(const fs::path& p);
+  } cases[] = {
+      {"a read-only state file", ".dat", [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read); },
+       [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write); }},
+      {"a read-only page image", ".bmp", [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read); },
+       [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write); }},
+      {"a state file that is a link", ".dat",
+       [](const fs::path& p) {
+         fs::rename(p, p.string() + ".kept");
+         fs::create_symlink(p.string() + ".kept", p);
+       },
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::rename(p.string() + ".kept", p);
+       }},
+  };
+  f.readToPage(2);
+  f.saveTo(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string oldDat = readBytes(f.slot(2, ".dat")), oldBmp = readBytes(f.slot(2, ".bmp"));
+    c.spoil(f.slot(2, c.file));
+    f.readToPage(f.st().PageNo + 1);
+    boxes().clear();
+    f.saveTo(2);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_NE(boxes()[1].text.find(u"しおり2 をはさめませんでした"), std::u16string::npos);
+    EXPECT_EQ(readBytes(f.slot(2, ".dat")), oldDat);
+    EXPECT_EQ(readBytes(f.slot(2, ".bmp")), oldBmp);
+    c.mend(f.slot(2, c.file));
+    EXPECT_FALSE(f.eng().ended());
+  }
+}
+
 TEST_F(BookmarkScreen, DigitKeysPickByHeldState) {
   f.readToPage(3);
   f.menu("save");

@@ -3,6 +3,9 @@
 // the program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -69,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a digit beyond the group is written, never counted", "0,0,0\r\n", {u":dc2,3,6", u":dc1"}, {},
              "0,0,98304\r\n", {{18, 0}}},
         Case{"group 0 writes the record unchanged", "24,0,0\r\n", {u":dc2,0,1"}, {}, "24,0,0\r\n", {}},
+        Case{"no digit given changes nothing", "24,0,0\r\n", {u":dc2,1", u":dc2,1,", u":dc1"}, {}, "24,0,0\r\n",
+             {{1, 0}, {2, 1}, {18, 1}}},
+        Case{"digit 0 changes nothing", "24,0,0\r\n", {u":dc2,1,0", u":dc2,2,-3"}, {}, "24,0,0\r\n", {}},
+        Case{"a place past the digits changes nothing", "24,0,0\r\n", {u":dc2,1,13", u":dc2,3,200"}, {},
+             "24,0,0\r\n", {}},
         Case{"other forms do nothing", "0,0,0\r\n", {u":dc3,1,1", u":dc", u":dq"}, {}, "0,0,0\r\n", {}},
         Case{"no record yet: nothing reached", std::nullopt, {u":dc1"}, {{18, 4}}, std::nullopt,
              {{18, 0}, {16, 0}, {1, 0}}},
@@ -104,6 +112,50 @@ TEST(EndingsLine, DrawnOnBothSurfacesAlsoDuringAReplay) {
   r.run([&] { r.engine->WriteMain(line, 3, tuzu, 1, goch); });
   EXPECT_GT(r.engine->Picture_pool2->currentY(), y);
   EXPECT_EQ(tuzu, 1);
+}
+
+
+// A ch.dat the reader can neither read nor replace: the player is told once
+// which file and why, the story reads on past every ending, and the thing in
+// the record's place is left as it was.
+TEST(EndingsRecordUnusable, ToldOnceAndTheStoryReadsOn) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    void (*make)(const fs::path& dataDir);
+  } cases[] = {
+      {"a link", [](const fs::path& d) {
+         std::ofstream(d.parent_path() / "elsewhere.dat") << "3,0,0\r\n";
+         fs::create_symlink(d.parent_path() / "elsewhere.dat", d / "ch.dat");
+       }},
+      {"a folder", [](const fs::path& d) { fs::create_directory(d / "ch.dat"); }},
+      {"a FIFO", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "ch.dat").c_str(), 0644), 0); }},
+      {"a read-only file", [](const fs::path& d) {
+         std::ofstream(d / "ch.dat") << "3,0,0\r\n";
+         fs::permissions(d / "ch.dat", fs::perms::owner_read | fs::perms::group_read);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataFolder folder;
+    folder.writeScenario(scenario({":dn", ":dc1", "一。", ":dc2,1,2", "二。", ":dc2,2,1", ":dc1", "三。", ":e"}));
+    c.make(folder.data());
+    const auto kind = fs::symlink_status(folder.data() / "ch.dat").type();
+    Reader r(folder);
+    r.start();
+    for (int i = 0; i < 3; ++i) r.click();
+    EXPECT_FALSE(r.engine->ended());
+    EXPECT_EQ(r.drawn(), u"一。\n二。\n三。\n");
+    ASSERT_EQ(r.pf.dialogs.shown.size(), 1u);
+    EXPECT_NE(r.pf.dialogs.shown[0].text.find(u"ch.dat"), std::u16string::npos);
+    EXPECT_NE(r.pf.dialogs.shown[0].text.find(u"理由"), std::u16string::npos);
+    EXPECT_EQ(fs::symlink_status(folder.data() / "ch.dat").type(), kind);
+    if (kind == fs::file_type::regular) {
+      EXPECT_EQ(readBytes(folder.data() / "ch.dat"), "3,0,0\r\n");
+    } else if (kind == fs::file_type::symlink) {
+      EXPECT_EQ(readBytes(folder.root() / "elsewhere.dat"), "3,0,0\r\n");
+    }
+  }
 }
 
 }  // namespace

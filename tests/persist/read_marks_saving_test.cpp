@@ -4,7 +4,9 @@
 // does.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
+#include <functional>
 
 #include "core/DataFiles.h"
 #include "core/Errors.h"
@@ -123,6 +125,52 @@ TEST_F(ReadMarksSaving, ASignalClosesAsTheQuitItemDoesWithoutAsking) {
   EXPECT_EQ(engine().exitCode(), 0);
   EXPECT_LT(pf().clock.now - t0, 1000u);
   EXPECT_TRUE(pf().dialogs.shown.empty());
+}
+
+// A signal in the middle of what the player is doing closes the reader as the
+// quit item does: the read marks are saved, no bookmark is half written, the
+// screen mode is given back, nobody is asked.
+TEST_F(ReadMarksSaving, ASignalAnywhereClosesWithNothingLost) {
+  const struct {
+    const char* name;
+    std::function<void(Reader&)> before;  // brings the reader there, and may send the signal itself
+  } cases[] = {
+      {"the bookmark screen open", [](Reader& r) { r.run([&r] { r.engine->menus["save"].onClick(); }); }},
+      {"full screen", [](Reader& r) { r.run([&r] { r.engine->menus["Zengamen640480"].onClick(); }); }},
+      {"a transition", [](Reader& r) {
+         bool sent = false;
+         r.pf.clock.onWait = [&r, sent](std::uint32_t) mutable {
+           if (!sent) r.engine->SignalClose();
+           sent = true;
+         };
+         r.click();  // page 3 begins with a dissolve
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reader.reset();
+    std::error_code ec;
+    fs::remove(file(), ec);
+    QImage bg(640, 480, QImage::Format_RGB32);
+    bg.fill(Qt::blue);
+    folder.writePicture("bg.bmp", bg, "BMP");
+    folder.writeScenario(test::scenario({"一頁。@", "二頁。@", ":p1,4", "三頁。", ":e"}, {"bg.bmp"}));
+    reader = std::make_unique<Reader>(folder);
+    reader->start();
+    reader->click();  // page 2: bookmarks may be taken
+    c.before(*reader);
+    if (!engine().ended()) engine().SignalClose();
+    EXPECT_TRUE(engine().ended());
+    EXPECT_EQ(engine().exitCode(), 0);
+    EXPECT_TRUE(pf().dialogs.shown.empty());
+    EXPECT_GE(marked(), 2);
+    EXPECT_EQ(pf().window.displayWidth(), pf().window.desktopWidth()) << "the screen mode is given back";
+    for (const auto& e : fs::directory_iterator(folder.data())) {
+      const std::string name = e.path().filename().string();
+      EXPECT_NE(name.rfind("save", 0), 0u) << name;
+      EXPECT_NE(name.rfind(std::string(kTempPrefix), 0), 0u) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // with its chapter prompt, the check window's pages, and the error report's
 // lines for authors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <filesystem>
+#include <fstream>
 
+#include "core/DataFiles.h"
 #include "core/TextCodec.h"
 #include "support/Harness.h"
 
@@ -109,6 +112,90 @@ TEST(Chooser, IgnoresACancelAndAFileThatIsNoScenario) {
   a.r->run([&] { a.r->engine->dosuru_Click(); });
   EXPECT_EQ(a.r->st().ScenarioLoaded, 0);
   EXPECT_FALSE(a.r->engine->ended());
+}
+
+// One folder's read marks never reach another's: the chosen story reads its
+// own folder's Rech.dat, and the marks of the story read before go to its own.
+TEST(Chooser, ReadsTheChosenFoldersMarksAndKeepsEachFoldersOwn) {
+  namespace fs = std::filesystem;
+  for (const bool storyBefore : {true, false}) {
+    SCOPED_TRACE(storyBefore ? "after a story in tova_data" : "author mode without a default scenario");
+    DataFolder folder;
+    if (storyBefore) folder.writeScenario(scenario({"あ一。@", "あ二。@", "あ三。@", "あ四。", ":e"}));
+    const fs::path other = folder.root() / "other";
+    fs::create_directory(other);
+    std::u16string text;
+    for (const char* l : {"sn", "b", "b", "0", "0", "0", "0", "-", "-", "-", "-", "び一。@", "び二。@", "び三。@",
+                          "び四。", ":e"})
+      text += fromUtf8(l) + u"\r\n";
+    std::ofstream(other / "story.txt", std::ios::binary) << encodeCp932(text);
+    std::string marks(kMaxLines + 1, '\0');
+    marks[1] = marks[10] = 1;  // B's line 1 read in an earlier run, and a line far on
+    std::ofstream(other / "Rech.dat", std::ios::binary) << marks;
+
+    Reader r(folder);
+    r.engine->EnterAuthorMode();
+    r.start();
+    for (int i = 0; i < 10 && r.st().ScenarioLoaded == 1; ++i) r.click();  // story A to its end
+    ASSERT_EQ(r.st().ScenarioLoaded, 0);
+    r.pf.dialogs.fileAnswers.push_back((other / "story.txt").string());
+    r.pf.clock.now += 1000;
+    r.run([&] { r.engine->dosuru_Click(); });
+    ASSERT_EQ(r.st().ScenarioLoaded, 1);
+    EXPECT_EQ(r.st().ReadMarks(10), 1) << "B's own marks are read";
+    EXPECT_EQ(r.st().ReadMarks(3), 0) << "A's marks are not B's";
+    r.click();  // past B's first page end
+    const std::string after = readRaw(other / "Rech.dat");
+    ASSERT_EQ(after.size(), marks.size());
+    EXPECT_EQ(after[1], 1);
+    EXPECT_EQ(after[3], 0) << "a line of B never read";
+    EXPECT_EQ(after[4], 0) << "a line of B never read";
+    EXPECT_EQ(after[10], 1) << "B's earlier marks are kept";
+    if (storyBefore) {
+      const std::string a = readRaw(folder.data() / "Rech.dat");
+      ASSERT_EQ(a.size(), marks.size());
+      EXPECT_EQ(std::string(a.begin() + 1, a.begin() + 6), std::string("\1\1\1\1\1"));
+      EXPECT_EQ(a[10], 0);
+    }
+  }
+}
+
+// A chosen file that cannot be a scenario whatever it holds: a box names it
+// and says why, and the reader stays without a scenario.
+TEST(Chooser, RefusesAFileTooLargeOrNotAFileWithAMessage) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char16_t* why;
+  } cases[] = {
+      {"larger than the scenario limit",
+       [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << "sn\r\n";
+         fs::resize_file(f, sizeLimit(FileKind::Scenario) + 1);
+       },
+       u"より大きい"},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, u"通常のファイルではありません"},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, u"通常のファイルではありません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AuthorReader a;
+    const fs::path file = a.folder.data() / "chosen.txt";
+    c.make(file);
+    a.r->pf.dialogs.fileAnswers.push_back(file.string());
+    a.r->run([&] { a.r->engine->dosuru_Click(); });
+    EXPECT_FALSE(a.r->engine->ended());
+    EXPECT_EQ(a.r->st().ScenarioLoaded, 0);
+    ASSERT_EQ(a.r->pf.dialogs.shown.size(), 1u);
+    const std::u16string& box = a.r->pf.dialogs.shown[0].text;
+    EXPECT_NE(box.find(fromUtf8(file.string())), std::u16string::npos) << toUtf8(box);
+    EXPECT_NE(box.find(c.why), std::u16string::npos) << toUtf8(box);
+    // The author can choose again at once.
+    a.r->pf.dialogs.shown.clear();
+    a.choose({vk::Digit0 + 2});
+    EXPECT_EQ(a.r->drawn(), u"に。\n");
+  }
 }
 
 TEST(CheckWindow, ShowsAndHidesAndPrintsTheChosenHundred) {

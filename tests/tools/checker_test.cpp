@@ -117,6 +117,19 @@ TEST(Checker, TakesTheScenarioFileItself) {
   EXPECT_NE(report.text().find(path + ":24: error: "), std::string::npos) << report.text();
 }
 
+TEST(Checker, WarnsOfAnEndingRecordingWithoutADigit) {
+  DataFolder folder;
+  folder.writeBytes("ch.dat", "0,0,0\r\n");
+  folder.writeScenario(scenario(bodyWith({":dc2,1", ":dc2,2,0", ":dc2,3,1"})));
+  const auto report = tools::checkFolder(folder.root().string());
+  std::set<long> warned;
+  for (const auto& finding : report.findings)
+    if (finding.severity == Severity::Warning && finding.message.find("records nothing") != std::string::npos)
+      warned.insert(finding.line);
+  EXPECT_EQ(warned, (std::set<long>{24, 25})) << report.text();
+  EXPECT_EQ(report.errors(), 0) << report.text();
+}
+
 TEST(Checker, ReportsAFileSavedAsUtf8WithLfAndHowToConvert) {
   DataFolder folder;
   std::string text;

@@ -210,7 +210,7 @@ void ImageSurface::setFontName(const std::u16string& face) {
 void ImageSurface::setFontSize(double points) {
   // Sizes snap to whole pixels, as the Windows faces did: 12 points is 16
   // pixels, 13 points becomes 17 pixels and reads back as 12.75.
-  if (!(points > 0) || points > 2160) throw RuntimeError(err::InvalidProperty, "font size");
+  if (!(points > 0) || points > kMaxFontPoints) throw RuntimeError(err::InvalidProperty, "font size");
   fontPixels_ = std::max(1, static_cast<int>(std::lround(points * 4.0 / 3.0)));
   updateFont();
 }

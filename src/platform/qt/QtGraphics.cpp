@@ -53,14 +53,19 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
 
 void QtGraphics::savePicture(const PicturePtr& picture, const std::string& path) {
   if (!picture) throw RuntimeError(err::InvalidPicture, path);
-  QImage image = imageOf(*picture).convertToFormat(QImage::Format_RGB888);
   // Encoded here, written by the reader's one atomic writer.
+  writeFileAtomicallyTo(path, encodeBitmap(picture));
+}
+
+std::string QtGraphics::encodeBitmap(const PicturePtr& picture) {
+  if (!picture) throw RuntimeError(err::InvalidPicture, "no picture to save");
+  QImage image = imageOf(*picture).convertToFormat(QImage::Format_RGB888);
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "bmp");
-  if (!writer.write(image)) throw RuntimeError(err::InvalidPicture, path + ": " + writer.errorString().toStdString());
-  writeFileAtomicallyTo(path, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+  if (!writer.write(image)) throw RuntimeError(err::InvalidPicture, writer.errorString().toStdString());
+  return std::string(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
 PicturePtr QtGraphics::storedPicture(const std::string& name) {

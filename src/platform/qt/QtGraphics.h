@@ -20,6 +20,7 @@ class QtGraphics : public Graphics {
   std::unique_ptr<Surface> createSurface(const std::string& name) override;
   PicturePtr loadPicture(const std::string& path) override;
   void savePicture(const PicturePtr& picture, const std::string& path) override;
+  std::string encodeBitmap(const PicturePtr& picture) override;
   PicturePtr storedPicture(const std::string& name) override;
   // Told of every surface made, so the window can place the visible ones.
   std::function<void(ImageSurface&)> onCreate;
