@@ -82,7 +82,10 @@ TEST(SettingsFile, HostileFilesGiveTheDefaultsAndNothingElse) {
   Settings s((locked / "tovalune" / "settings.conf").string());
   s.load();
   s.setInt("speed", 1);
-  if (::geteuid() != 0) EXPECT_FALSE(s.save());
+  if (::geteuid() != 0) {
+    // Root writes through any permission: there is nothing to refuse then.
+    EXPECT_FALSE(s.save());
+  }
   fs::permissions(locked, fs::perms::owner_all);
 }
 
