@@ -140,7 +140,8 @@ chooser_cancelled() {
 # --- a) author mode --------------------------------------------------------------------------
 where="author mode"
 open_window --author
-((${#captions[@]} == 7)) || fail "$where: expected 7 captions (ファイル first), found ${#captions[@]}"
+# ファイル first, the check button at the bar's right end.
+((${#captions[@]} == 8)) || fail "$where: expected 8 captions (ファイル first, check last), found ${#captions[@]}"
 caption 0  # ファイル: nothing, a story is loaded
 sleep 0.3
 well
@@ -160,8 +161,8 @@ all_menus 1 4
 menu_after at_screen 3  # the popup
 shut_menus
 well
-# The check button under the bar opens the window チェック beside the reader.
-xdotool mousemove $((X + 20)) $((Y + menu_h + 10)) click 1
+# The check button at the bar's right end opens the window チェック beside the reader.
+caption 7
 check_win=$(wait_window '^チェック$') || fail "$where: the check window did not open"
 well
 # Clicks on the check window's pictures go to no story surface (a click
