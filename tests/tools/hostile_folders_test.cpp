@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                   tail.insert(tail.end(), {"はじめ。", ":e"});
                   f.writeScenario(scenario(withTitle(tail)));
                 },
-                "the body has 100013 lines; the reader holds 25000 (run-time error 9)", "label number out of range"}),
+                "the body has 100013 lines; the reader holds 25000 (run-time error 9)", "is outside 0..800"}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 
 }  // namespace
