@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/DataFiles.h"
+#include "app/Stories.h"
 
 namespace tova::app {
 
@@ -112,19 +112,13 @@ bool wantsWindowlessTool(int argc, char** argv) {
   return false;
 }
 
-namespace {
-bool holdsScenario(const QString& dir) {
-  return fileExists(QDir(dir).filePath(QStringLiteral("tova_data/tovalune.dat")).toStdU16String());
-}
-}  // namespace
-
 std::optional<std::string> storyRoot(const std::string& folder, std::string& error) {
   const QFileInfo info(QDir::cleanPath(QFileInfo(QString::fromStdString(folder)).absoluteFilePath()));
   const QString dir = info.absoluteFilePath();
   if (info.isDir()) {
-    if (holdsScenario(dir)) return dir.toStdString();
+    if (holdsStory(dir.toStdString())) return dir.toStdString();
     const QString parent = info.absolutePath();
-    if (info.fileName().compare(QStringLiteral("tova_data"), Qt::CaseInsensitive) == 0 && holdsScenario(parent))
+    if (info.fileName().compare(QStringLiteral("tova_data"), Qt::CaseInsensitive) == 0 && holdsStory(parent.toStdString()))
       return parent.toStdString();
   }
   error = "no story in " + folder + ": expected " + QDir(dir).filePath(QStringLiteral("tova_data/tovalune.dat")).toStdString() +

@@ -138,15 +138,15 @@ void Engine::ApplyAuthorStart() {
     return std::stol(digits);
   };
   int32 line = 0;  // the body line reading starts after
-  std::string spec = at;
-  if (spec.rfind(":", 0) == 0) spec = spec.substr(1);
-  if (spec.rfind("gc", 0) == 0 || spec.rfind("GC", 0) == 0) {
-    const long n = number(spec.substr(2));
-    if (n < 0 || n > kMaxLabels || st.LabelLine(n) == 0) refuse("no label \":gc" + spec.substr(2) + "\" in the scenario");
+  std::string where = at;
+  if (where.rfind(":", 0) == 0) where = where.substr(1);
+  if (where.rfind("gc", 0) == 0 || where.rfind("GC", 0) == 0) {
+    const long n = number(where.substr(2));
+    if (n < 0 || n > kMaxLabels || st.LabelLine(n) == 0) refuse("no label \":gc" + where.substr(2) + "\" in the scenario");
     line = st.LabelLine(n);
   } else {
-    const bool page = spec.rfind("page:", 0) == 0;
-    const long fileLine = number(page ? spec.substr(5) : spec);
+    const bool page = where.rfind("page:", 0) == 0;
+    const long fileLine = number(page ? where.substr(5) : where);
     const long k = fileLine - HeaderLines;
     if (fileLine < 0 || k < 1 || k > BodyLines)
       refuse("no body line there; the body is file lines " + std::to_string(HeaderLines + 1) + " to " +
