@@ -2,7 +2,8 @@
 # The package on fresh Debian systems: for each release, a minimal root made
 # with debootstrap, the package installed there with apt (which fetches what
 # it depends on from the archive), then `tovalune --version` and
-# `tovalune --check` on the demo story, and `apt remove` leaving nothing of
+# `tovalune --check` on the demo story, `man tovalune`, the menu entry's
+# command and `tovalune --demo` in a virtual X server, and `apt remove` leaving nothing of
 # it. With --build, a second fresh root of each release also runs the
 # README's two commands (bootstrap, build and every test) from a copy of the
 # repository. Needs root and the Debian archive; takes minutes (hours with
@@ -35,7 +36,12 @@ mounted=()
 cleanup() {
   local m
   for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
-  rm -rf "$work"
+  # Never remove through a mount that is still there (it may be the host's /dev).
+  if grep -q " $work/" /proc/mounts; then
+    echo "left $work in place: something is still mounted under it" >&2
+  else
+    rm -rf "$work"
+  fi
 }
 trap cleanup EXIT
 
@@ -47,29 +53,57 @@ make_root() {
   debootstrap --variant=minbase "$release" "$root" "$MIRROR" >"$root.log" 2>&1 ||
     { echo "debootstrap $release failed: $(tail -n 5 "$root.log")" >&2; return 1; }
   mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+  # The build's tests start an X server and use shared memory and ptys.
+  if [ "${3:-}" = with-devices ]; then
+    local d
+    for d in dev dev/pts dev/shm sys; do
+      mount --bind "/$d" "$root/$d" && mounted=("$root/$d" "${mounted[@]}")
+    done
+  fi
   cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 }
 
 for release in "${releases[@]}"; do
   start=$SECONDS
   root="$work/$release"
-  make_root "$root" "$release"
+  make_root "$root" "$release" with-devices
   cp "$deb" "$root/tmp/"
   in_root "$root" apt-get update -qq
+  # man-db first, as on a desktop system, so that the page is indexed.
+  in_root "$root" apt-get install -y -qq --no-install-recommends man-db >/dev/null
   in_root "$root" apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >"$root.install.log" 2>&1 ||
     { echo "$release: apt install failed: $(tail -n 20 "$root.install.log")"; exit 1; }
   version=$(in_root "$root" tovalune --version)
   # The demo story the package installs, as an author's check sees it.
   check=$(in_root "$root" tovalune --check /usr/share/tovalune/demo 2>&1 | tail -n1) || true
+  man=$(in_root "$root" sh -c 'MANWIDTH=80 man -P cat tovalune 2>&1 | head -n 4 | tail -n 1' | sed 's/^ *//')
+  case $man in
+    tovalune*) ;;
+    *) echo "$release: man tovalune showed no page: $man"; exit 1 ;;
+  esac
+  # The menu entry's command, started in the home folder where no story lies,
+  # opens the story window; --demo copies the demo to the player's data folder
+  # and reads it. Both must still be running when stopped after some seconds.
+  in_root "$root" apt-get install -y -qq --no-install-recommends xvfb xauth >/dev/null
+  exec_line=$(in_root "$root" sed -n 's/^Exec=//p' /usr/share/applications/org.tovalune.Tovalune.desktop |
+    sed 's/ *%[fFuU]//')
+  for cmd in "$exec_line" "tovalune --demo"; do
+    status=0
+    in_root "$root" sh -c "cd /root && SDL_AUDIODRIVER=dummy timeout 8 xvfb-run -a $cmd" \
+      >"$root.run.log" 2>&1 || status=$?
+    ((status == 124)) || { echo "$release: '$cmd' ended with $status: $(tail -n 20 "$root.run.log")"; exit 1; }
+  done
+  in_root "$root" test -f /root/.local/share/tovalune/demo/tova_data/tovalune.dat ||
+    { echo "$release: --demo did not copy the demo to the player's data folder"; exit 1; }
   before=$(in_root "$root" dpkg -L tovalune | wc -l)
   in_root "$root" apt-get remove -y -qq tovalune >/dev/null
   left=$(in_root "$root" sh -c 'ls -d /usr/share/doc/tovalune /usr/share/tovalune /usr/share/metainfo/org.tovalune.* /usr/games/tovalune 2>/dev/null' || true)
   [ -z "$left" ] || { echo "$release: apt remove left $left"; exit 1; }
-  echo "$release: installed and removed in $((SECONDS - start)) s; $version; $before files; --check: $check"
+  echo "$release: installed and removed in $((SECONDS - start)) s; $version; $before files; man: $man; --check: $check"
   if ((BUILD)); then
     start=$SECONDS
     broot="$work/$release-build"
-    make_root "$broot" "$release"
+    make_root "$broot" "$release" with-devices
     in_root "$broot" apt-get update -qq
     in_root "$broot" apt-get install -y -qq --no-install-recommends git ca-certificates sudo >/dev/null
     git clone -q "$repo" "$broot/root/tovalune"
@@ -77,6 +111,9 @@ for release in "${releases[@]}"; do
     # which must still be reading when it is stopped after half a minute.
     in_root "$broot" sh -c 'cd /root/tovalune && scripts/run-tests.sh' >"$broot.tests.log" 2>&1 ||
       { echo "$release: scripts/run-tests.sh failed: $(tail -n 30 "$broot.tests.log")"; exit 1; }
+    # The release's compilers and toolkit must build it without a warning.
+    warnings=$(grep -E '(warning|Warning):' "$broot.tests.log" | grep -v '^CMake Warning' | sort -u || true)
+    [ -z "$warnings" ] || { echo "$release: the build warned:"; echo "$warnings" | head -n 20; exit 1; }
     status=0
     in_root "$broot" sh -c 'cd /root/tovalune && timeout 30 xvfb-run -a scripts/run-demo.sh' >"$broot.demo.log" 2>&1 ||
       status=$?
