@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build-release}
 scripts/bootstrap.sh --packages-only
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVA_BUILD_TESTS=OFF -DTOVA_BUILD_BENCH=OFF
-fi
+# The prefix the package installs to, so that the paths built into the
+# program name the package's own folders.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DTOVA_BUILD_TESTS=OFF -DTOVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR"
 cmake --build "$BUILD_DIR" --target demo_data
 (cd "$BUILD_DIR" && cpack -G DEB >/dev/null)

@@ -52,8 +52,13 @@ bool holdsDataFolder(const std::string& root) {
 }
 
 std::string shippedDemo() {
-  const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/demo");
+  const QString programDir = QCoreApplication::applicationDirPath();
+  const QString besideProgram = programDir + QStringLiteral("/demo");
   if (holdsStory(besideProgram.toStdString())) return besideProgram.toStdString();
+  // Installed: the program in <prefix>/games (or bin), the demo in
+  // <prefix>/share, wherever the prefix was when the package was made.
+  const QString besideInstalled = QDir::cleanPath(programDir + QStringLiteral("/../share/tovalune/demo"));
+  if (holdsStory(besideInstalled.toStdString())) return besideInstalled.toStdString();
   const std::string installed = TOVALUNE_DEMO_DIR;
   if (!installed.empty() && holdsStory(installed)) return installed;
   return {};

@@ -44,6 +44,14 @@ grep -q "Version: $version" <<<"$fields" || fail "the package's version is not $
 # The linters, on the files as the package holds them.
 mkdir "$out/root"
 dpkg-deb -x "$deb" "$out/root"
+
+# The packaged program finds the packaged demo: --demo copies it to the
+# player's data folder and reads it (still reading when stopped).
+status=0
+XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/config" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+  timeout 5 "$out/root/usr/games/tovalune" --demo >"$out/demo.log" 2>&1 || status=$?
+[ "$status" = 124 ] || fail "tovalune --demo ended with $status: $(tail -n 5 "$out/demo.log")"
+[ -f "$out/data/tovalune/demo/tova_data/tovalune.dat" ] || fail "tovalune --demo did not find the packaged demo: $(tail -n 5 "$out/demo.log")"
 desktop-file-validate "$out/root/usr/share/applications/org.tovalune.Tovalune.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --pedantic "$out/root/usr/share/metainfo/org.tovalune.Tovalune.metainfo.xml" >"$out/as.log" 2>&1 ||
   fail "metainfo: $(cat "$out/as.log")"
