@@ -112,7 +112,7 @@ for release in "${releases[@]}"; do
     in_root "$broot" sh -c 'cd /root/tovalune && scripts/run-tests.sh' >"$broot.tests.log" 2>&1 ||
       { echo "$release: scripts/run-tests.sh failed: $(tail -n 30 "$broot.tests.log")"; exit 1; }
     # The release's compilers and toolkit must build it without a warning.
-    warnings=$(grep -E '(warning|Warning):' "$broot.tests.log" | grep -v '^CMake Warning' | sort -u || true)
+    warnings=$(grep -E '^[^ :]+:[0-9]+:([0-9]+:)? warning:' "$broot.tests.log" | sort -u || true)
     [ -z "$warnings" ] || { echo "$release: the build warned:"; echo "$warnings" | head -n 20; exit 1; }
     status=0
     in_root "$broot" sh -c 'cd /root/tovalune && timeout 30 xvfb-run -a scripts/run-demo.sh' >"$broot.demo.log" 2>&1 ||

@@ -93,7 +93,9 @@ TEST_F(Effects, ScatterModesPlacesAndSizes) {
     for (const auto& p : screen) {
       EXPECT_EQ(p.text, u"あ");
       places.insert({p.x, p.y, p.size});
-      if (c.fixedX >= 0) EXPECT_EQ(p.x, c.fixedX);
+      if (c.fixedX >= 0) {
+        EXPECT_EQ(p.x, c.fixedX);
+      }
       EXPECT_GE(p.x, 10);
       EXPECT_LT(p.x, 300);
       EXPECT_GE(p.y, 20);
