@@ -31,20 +31,6 @@ geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 # Mean brightness (0..1) of a w x h + x + y part of the screen shot.
 shot_mean() { mean_of "$shot" "$1"; }
 between() { awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v >= a && v <= b) }'; }
-# Chooses an item of 設定 → 全画面化; the menu bar's titles lie at fixed
-# places from the window's top left (x0, y0).
-choose_mode() {
-  local x0=$1 y0=$2 item_y=$3
-  xdotool mousemove $((x0 + 256)) $((y0 + 9)) click 1
-  sleep 0.5
-  # 全画面化 is the fourth item of 設定 (after 文章速度 and the two volumes);
-  # its submenu opens level with it.
-  xdotool mousemove $((x0 + 297)) $((y0 + 96))
-  sleep 0.5
-  xdotool mousemove $((x0 + 380)) $((y0 + 96)) mousemove $((x0 + 400)) $((y0 + item_y + 44)) click 1
-  sleep 1.5
-}
-
 # --- a) 中: the virtual 800 x 600 screen at 1.8 times --------------------------------
 open_reader
 geometry

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/qt/ImageBuffers.h"
 #include "platform/qt/KeyMap.h"
@@ -186,6 +188,13 @@ MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
   check_->setFixedSize(49, std::max(16, menuBar()->fontMetrics().height() + 2));
   menuBar()->setCornerWidget(check_, Qt::TopRightCorner);
   setCheckButtonVisible(false);  // the author's button is designed hidden
+  status_ = new QLabel(client_);
+  status_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  status_->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 170); padding: 2px 6px; }"));
+  status_->hide();
+  statusTimer_.setSingleShot(true);
+  statusTimer_.setInterval(4000);
+  connect(&statusTimer_, &QTimer::timeout, status_, &QWidget::hide);
   qApp->installEventFilter(this);
   setBackColor(kActiveBorder);
 }
@@ -358,13 +367,20 @@ void MainWindow::setSize(double widthTwips, double heightTwips) {
 double MainWindow::dpr() const { return devicePixelRatioF(); }
 
 void MainWindow::setZoom(int zoom) {
+  // The designed window with its frame, 701 x 513 story pixels, against the
+  // screen's available area in device pixels.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+  const int availW = static_cast<int>(avail.width() * ratio), availH = static_cast<int>(avail.height() * ratio);
   if (zoom < 1 || zoom > 3) {
-    // The designed window with its frame, 701 x 513 story pixels, against
-    // the screen's available area in device pixels.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-    zoom = display::startZoom(static_cast<int>(avail.width() * ratio), static_cast<int>(avail.height() * ratio), 701, 513);
+    zoom = display::startZoom(availW, availH, 701, 513);
+  } else if (const int fits = display::fittingZoom(zoom, availW, availH, 701, 513); fits < zoom) {
+    // A window larger than the screen would put its title bar and its edges
+    // out of reach.
+    std::fprintf(stderr, "tovalune: zoom %d does not fit the screen's available %d x %d pixels; using zoom %d\n", zoom,
+                 availW, availH, fits);
+    zoom = fits;
   }
   zoom_ = zoom;
   layoutClient();
@@ -438,7 +454,10 @@ void MainWindow::centre() {
 void MainWindow::setWindowState(WindowState state) {
   if (state == state_) return;
   if (state == WindowState::Maximized) {
-    normalPos_ = pos();
+    // Where the client area (inside the window manager's frame) lies on the
+    // desktop: the frame's own offsets are unknown for a moment after full
+    // screen, so the way back places the client area, not the frame.
+    normalPos_ = geometry().topLeft();
     hasNormalPos_ = true;
     state_ = state;
     setMinimumSize(0, 0);
@@ -460,7 +479,11 @@ void MainWindow::setWindowState(WindowState state) {
     }
     showNormal();
     layoutClient();
-    if (hasNormalPos_) move(normalPos_);  // back where it was
+    // Back where it was: the client area at its old place, which puts the
+    // frame there too with a window manager (move() would take the frame's
+    // offsets of the full-screen state, none, and the window would creep up
+    // by its title bar at every return) and without one.
+    if (hasNormalPos_) setGeometry(QRect(normalPos_, size()));
   }
 }
 
@@ -534,6 +557,17 @@ void MainWindow::showPopupMenu(MenuItem& item) {
     for (auto& c : item.children()) buildMenus(*c, menu);
   }
   menu->exec(QCursor::pos());
+}
+
+void MainWindow::showStatus(const std::u16string& text) {
+  status_->setText(toQString(text));
+  status_->adjustSize();
+  // At the bottom left of the story's screen, in every screen mode.
+  const QRect screen = screen_->geometry();
+  status_->move(screen.left() + 4, screen.bottom() - status_->height() - 3);
+  status_->raise();
+  status_->show();
+  statusTimer_.start();
 }
 
 bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != nullptr; }

@@ -16,6 +16,7 @@
 #include "platform/qt/QtServices.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -70,6 +71,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void processEvents() override;
   void showPopupMenu(MenuItem& menu) override;
   bool menuOpen() const override;
+  void showStatus(const std::u16string& text) override;
   void closeWindow() override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
@@ -122,13 +124,17 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::map<std::string, SurfaceWidget*> surfaces_;
   std::set<SurfaceWidget*> dirty_;
   QTimer timer1_, timer2_;
+  // The status line: a label over the bottom of the story's screen, a child
+  // of the client area (no surface, so never in a page image).
+  QLabel* status_ = nullptr;
+  QTimer statusTimer_;
   double widthTwips_ = 0, heightTwips_ = 0;
   WindowState state_ = WindowState::Normal;
   int zoom_ = 1;
   display::View view_;
   int modeWidth_ = 0, modeHeight_ = 0;  // the virtual screen; 0: the desktop's own
   bool titleBar_ = true;
-  QPoint normalPos_;
+  QPoint normalPos_;  // the client area's top left on the desktop, in the normal window
   bool hasNormalPos_ = false;
   bool checkVisible_ = true;
   bool closing_ = false;
