@@ -157,7 +157,12 @@ void Engine::PlainErrorReport(const RuntimeError& e) {
 void Engine::FileFailureBox(const std::u16string& what, const std::string& file, const RuntimeError& e) {
   logError(e);
   if (quietClose_) return;  // closing on a signal: nobody may be there to answer
-  pf.dialogs.messageBox(what + u"\r\nファイル: " + fromUtf8(shortened(file)) + u"\r\n理由: " + meaning(e.number()),
+  // A writer's detail is the path with its English reason after it, "path
+  // (read-only)": the box names the path and gives the reason in Japanese.
+  std::string path = file;
+  if (const std::size_t cut = path.rfind(" ("); cut != std::string::npos && !path.empty() && path.back() == ')')
+    path.resize(cut);
+  pf.dialogs.messageBox(what + u"\r\nファイル: " + fromUtf8(shortened(path)) + u"\r\n理由: " + meaning(e.number()),
                         u"トヴァルネ", MsgIcon::Warning, MsgButtons::Ok);
 }
 

@@ -146,6 +146,10 @@ TEST_F(BookmarkScreen, AFailedSaveLeavesTheOldPair) {
     f.saveTo(2);
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_NE(boxes()[1].text.find(u"しおり2 をはさめませんでした"), std::u16string::npos);
+    // The box names the file and says why, in Japanese only.
+    const std::string box = toUtf8(boxes()[1].text);
+    EXPECT_NE(box.find("ファイル: " + f.slot(2, c.file).string() + "\r\n理由: "), std::string::npos) << box;
+    EXPECT_EQ(box.find(" ("), std::string::npos) << box;
     EXPECT_EQ(readBytes(f.slot(2, ".dat")), oldDat);
     EXPECT_EQ(readBytes(f.slot(2, ".bmp")), oldBmp);
     c.mend(f.slot(2, c.file));
