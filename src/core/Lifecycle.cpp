@@ -227,9 +227,12 @@ void Engine::EndProgram(int exitCode) {
         std::fprintf(stderr, "tovalune: while closing: an unknown failure\n");
       }
     };
+    // The window goes first: the player sees the reader close at once, while
+    // the handlers save and the sound is released (the synthesizer and the
+    // sound device can take their time to stop).
+    pf.window.closeWindow();
     guarded([this] { Form_QueryUnload(); });
     guarded([this] { Form_Unload(); });
-    pf.window.closeWindow();
   }
   throw ProgramEnd{exitCode};
 }

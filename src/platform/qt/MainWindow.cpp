@@ -575,6 +575,9 @@ bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != 
 void MainWindow::closeWindow() {
   closing_ = true;
   hide();
+  // Off the screen now, not at the next turn of the event loop: the closing
+  // handlers that follow may keep the loop waiting.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
