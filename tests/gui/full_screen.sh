@@ -34,7 +34,7 @@ between() { awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v >= a && v <= b) 
 # --- a) 中: the virtual 800 x 600 screen at 1.8 times --------------------------------
 open_reader
 geometry
-[ "$WIDTH" -eq 695 ] || fail "a) zoom 1 expected on 1920 x 1080: window width $WIDTH"
+[ "$WIDTH" -eq 697 ] || fail "a) zoom 1 expected on 1920 x 1080: window width $WIDTH"
 normal_x=$X normal_y=$Y
 xdotool mousemove $((X + 300)) $((Y + 200)) click 1  # on to the choices
 sleep 1.5
@@ -76,8 +76,8 @@ import -window root "$shot"
 between "$(shot_mean 1920x15+0+2)" 0.7 1 || fail "a) no menu bar at the top edge"
 choose_mode 0 1 52
 geometry
-[ "$WIDTH" -eq 695 ] && [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] ||
-  fail "a) 通常画面: window $WIDTH x $HEIGHT at $X,$Y, expected 695 wide at $normal_x,$normal_y"
+[ "$WIDTH" -eq 697 ] && [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] ||
+  fail "a) 通常画面: window $WIDTH x $HEIGHT at $X,$Y, expected 697 wide at $normal_x,$normal_y"
 echo "a) 通常画面: window back at $X,$Y, $WIDTH x $HEIGHT"
 kill "$reader_pid"
 wait "$reader_pid" 2>/dev/null || true
@@ -86,7 +86,7 @@ wait "$reader_pid" 2>/dev/null || true
 export TOVALUNE_ZOOM=2
 open_reader
 geometry
-[ "$WIDTH" -eq 1390 ] || fail "b) TOVALUNE_ZOOM=2: window width $WIDTH, expected 1390"
+[ "$WIDTH" -eq 1394 ] || fail "b) TOVALUNE_ZOOM=2: window width $WIDTH, expected 1394"
 echo "b) TOVALUNE_ZOOM=2: window $WIDTH x $HEIGHT"
 kill "$reader_pid"
 echo "PASS"

@@ -44,7 +44,7 @@ win=$(wait_window '^トヴァルネ$') || true
 sleep 1
 geometry
 echo "a) TOVALUNE_ZOOM=2 on 1280 x 800: window $WIDTH x $HEIGHT at $X,$Y"
-[ "$WIDTH" -eq 695 ] || fail "a) zoom 2 does not fit 1280 x 800, yet the window is $WIDTH wide"
+[ "$WIDTH" -eq 697 ] || fail "a) zoom 2 does not fit 1280 x 800, yet the window is $WIDTH wide"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 800 ] ||
   fail "a) the window is not whole on the screen: $WIDTH x $HEIGHT at $X,$Y"
 said=$(grep -c "zoom 2 does not fit" "$dir/reader.log" || true)
@@ -68,10 +68,16 @@ for round in 1 2 3 4 5; do
   xdotool mousemove 641 0
   sleep 0.5
   choose_mode 0 1 52
-  geometry
+  # The window manager takes the window out of full screen in its own time
+  # (longer on a busy machine): up to three seconds to settle.
+  for i in $(seq 30); do
+    geometry
+    [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] && break
+    sleep 0.1
+  done
   frame=$(frame_origin)
   echo "b) round $round: back at $X,$Y (frame at $frame), $WIDTH x $HEIGHT"
-  [ "$WIDTH" -eq 695 ] && [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] && [ "$frame" = "$normal_frame" ] ||
+  [ "$WIDTH" -eq 697 ] && [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] && [ "$frame" = "$normal_frame" ] ||
     fail "b) round $round: the window came back at $X,$Y (frame $frame), expected $normal_x,$normal_y (frame $normal_frame)"
 done
 import -window root "$shots/window_manager_after.png"

@@ -4,6 +4,7 @@
 // Every event reaches the engine through its dispatch.
 #include <QMainWindow>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <map>
 #include <set>
@@ -81,6 +82,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   // Where a surface goes in the client area, and the story pixel under a
   // logical position of the client area.
   QRect placeOf(const ImageSurface& s) const;
+  // The part of a surface's place it may paint (client-area coordinates);
+  // empty: all of it.
+  QRegion clipOf(const ImageSurface& s) const;
   QPoint storyPointOf(QPointF clientPos) const;
   QPointF toClient(const QWidget* w, QPointF pos) const;
   void surfaceKey(QKeyEvent* e);
@@ -103,6 +107,10 @@ class MainWindow : public QMainWindow, public WindowHost {
   void layoutClient();
   void buildCheckWindow(Engine& engine);
   void layoutFullScreen();
+  // The normal window's size and its place before full screen.
+  void placeNormal();
+  // Puts the frame the title bar asks for on the normal window.
+  void applyTitleBar();
   void syncSurfaces();
   void formMouseMove(QPointF clientPos, Qt::MouseButtons pressed, Qt::KeyboardModifiers modifiers);
   double dpr() const;
@@ -135,6 +143,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   int modeWidth_ = 0, modeHeight_ = 0;  // the virtual screen; 0: the desktop's own
   bool titleBar_ = true;
   QPoint normalPos_;  // the client area's top left on the desktop, in the normal window
+  QTimer placeTimer_;  // looks again at the place after the way back from full screen
+  int placeChecks_ = 0;
   bool hasNormalPos_ = false;
   bool checkVisible_ = true;
   bool closing_ = false;
