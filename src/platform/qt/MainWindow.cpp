@@ -376,15 +376,16 @@ void MainWindow::setSize(double widthTwips, double heightTwips) {
 double MainWindow::dpr() const { return devicePixelRatioF(); }
 
 void MainWindow::setZoom(int zoom) {
-  // The designed window with its frame, 701 x 513 story pixels, against the
-  // screen's available area in device pixels.
+  // The window with its frame, 703 x 513 story pixels (the designed 701 and
+  // the text screen's whole frame), against the screen's available area in
+  // device pixels.
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const double ratio = screen ? screen->devicePixelRatio() : 1.0;
   const int availW = static_cast<int>(avail.width() * ratio), availH = static_cast<int>(avail.height() * ratio);
   if (zoom < 1 || zoom > 3) {
-    zoom = display::startZoom(availW, availH, 701, 513);
-  } else if (const int fits = display::fittingZoom(zoom, availW, availH, 701, 513); fits < zoom) {
+    zoom = display::startZoom(availW, availH, 703, 513);
+  } else if (const int fits = display::fittingZoom(zoom, availW, availH, 703, 513); fits < zoom) {
     // A window larger than the screen would put its title bar and its edges
     // out of reach.
     std::fprintf(stderr, "tovalune: zoom %d does not fit the screen's available %d x %d pixels; using zoom %d\n", zoom,
