@@ -50,8 +50,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev time
   # the checked build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes
   clang "${CLANG_RT:-libclang-rt-dev}"
-  # end-to-end tests in a real window
-  xvfb xauth xdotool imagemagick x11-utils dbus-daemon
+  # end-to-end tests in a real window, with and without a window manager
+  xvfb xauth xdotool imagemagick x11-utils dbus-daemon openbox
   # the close box of the end-to-end tests (tests/gui/wm_close.cpp); the
   # screen probe of the benchmarks (shared-memory grabs)
   libx11-dev libxext-dev

@@ -25,11 +25,23 @@ QImage drawScreen(bool second) {
   sky.setColorAt(0.0, second ? QColor(24, 18, 40) : QColor(12, 22, 44));
   sky.setColorAt(1.0, QColor(4, 6, 14));
   p.fillRect(img.rect(), sky);
-  // A thin rule under each slot row.
+  // A thin rule between the slot rows, in the gap above each row's first
+  // line (the rows' text starts 12 points into the row).
   p.setPen(QPen(QColor(90, 110, 150), 1));
-  for (int i = 1; i <= 5; ++i) {
-    const double y = 69 * i * kPx - 4;
+  for (int i = 1; i <= 4; ++i) {
+    const double y = (69 * i + 4) * kPx;
     p.drawLine(QPointF(12, y), QPointF(435 * kPx - 12, y));
+  }
+  // Each row's slot number at its left, before the row's blanks: 1 to 5 on
+  // the first screen, 6 to 10 on the second.
+  QFont number("IPAPMincho");
+  number.setPixelSize(22);
+  number.setBold(true);
+  p.setFont(number);
+  p.setPen(QColor(150, 170, 210));
+  for (int i = 1; i <= 5; ++i) {
+    const QRectF cell(6, (69 * (i - 1) + 12) * kPx, 40, 24);
+    p.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, QString::number(second ? 5 + i : i));
   }
   // The page switch: a ribbon like a bookmark's, with the other page's slots.
   const QRectF ribbon(445 * kPx, 110 * kPx, 80, 130 * kPx);

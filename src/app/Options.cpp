@@ -112,9 +112,14 @@ bool wantsWindowlessTool(int argc, char** argv) {
   return false;
 }
 
-std::optional<std::string> storyRoot(const std::string& folder, std::string& error) {
+std::optional<std::string> storyRoot(const std::string& folder, std::string& error, std::string* words) {
   const QFileInfo info(QDir::cleanPath(QFileInfo(QString::fromStdString(folder)).absoluteFilePath()));
   const QString dir = info.absoluteFilePath();
+  if (!info.exists()) {
+    error = "folder not found: " + folder;
+    if (words) *words = "フォルダが見つかりません：" + folder;
+    return std::nullopt;
+  }
   if (info.isDir()) {
     if (holdsStory(dir.toStdString())) return dir.toStdString();
     const QString parent = info.absolutePath();
@@ -123,6 +128,10 @@ std::optional<std::string> storyRoot(const std::string& folder, std::string& err
   }
   error = "no story in " + folder + ": expected " + QDir(dir).filePath(QStringLiteral("tova_data/tovalune.dat")).toStdString() +
           " (or the tova_data folder itself, holding tovalune.dat)";
+  if (words)
+    *words = "このフォルダには物語がありません：" + folder + "\n物語は " +
+             QDir(dir).filePath(QStringLiteral("tova_data/tovalune.dat")).toStdString() +
+             " にあるはずです（tova_data フォルダそのものを指しても読めます）。";
   return std::nullopt;
 }
 

@@ -44,8 +44,10 @@ Options parseOptions(const QStringList& arguments);
 // The folder to start the reader in for the FOLDER argument: FOLDER itself
 // when it holds tova_data/tovalune.dat, its parent when FOLDER is a tova_data
 // folder holding tovalune.dat (names in any letter case, as the reader finds
-// its files). Nothing, with `error` saying what was expected, otherwise.
-std::optional<std::string> storyRoot(const std::string& folder, std::string& error);
+// its files). Nothing, with `error` saying what was expected, otherwise
+// ("folder not found" for a folder that is not there), and `words` the same
+// in Japanese for a box.
+std::optional<std::string> storyRoot(const std::string& folder, std::string& error, std::string* words = nullptr);
 
 // True when the arguments ask for a tool that runs without the window
 // (--check, --explore) or for the help or the version: the program then

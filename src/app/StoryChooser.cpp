@@ -22,13 +22,12 @@ std::optional<std::string> chooseStory(const Settings& settings) {
 
   std::optional<std::string> chosen;
   auto take = [&](const std::string& folder) {
-    std::string error;
-    if (auto root = storyRoot(folder, error)) {
+    std::string error, words;
+    if (auto root = storyRoot(folder, error, &words)) {
       chosen = *root;
       window.accept();
     } else {
-      QMessageBox::warning(&window, QStringLiteral("物語を選ぶ"),
-                           QStringLiteral("このフォルダーには物語がありません。\n") + QString::fromStdString(error));
+      QMessageBox::warning(&window, QStringLiteral("物語を選ぶ"), QString::fromStdString(words));
     }
   };
 

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     const auto demo = tova::app::playersDemo(tova::app::shippedDemo(), error);
     if (!demo) {
       std::fprintf(stderr, "tovalune: %s\n", error.c_str());
-      QMessageBox::critical(nullptr, QStringLiteral("tovalune"), QString::fromStdString(error));
+      QMessageBox::critical(nullptr, QStringLiteral("トヴァルネ"),
+                            QStringLiteral("デモの物語を用意できませんでした（理由は標準エラー出力にあります）。"));
       return 2;
     }
     folder = *demo;
@@ -60,16 +61,19 @@ int main(int argc, char** argv) {
     folder = *chosen;
   }
   if (!folder.empty()) {
-    std::string error;
-    std::optional<std::string> root = tova::app::storyRoot(folder, error);
+    std::string error, words;
+    std::optional<std::string> root = tova::app::storyRoot(folder, error, &words);
     // An author may start on a folder without a story yet and pick a
     // scenario file with the chooser, as without a folder.
     if (!root && options.author && QFileInfo(QString::fromStdString(folder)).isDir())
       root = QFileInfo(QString::fromStdString(folder)).absoluteFilePath().toStdString();
     if (!root || chdir(root->c_str()) != 0) {
-      if (root) error = "cannot enter " + *root;
+      if (root) {
+        error = "cannot enter " + *root;
+        words = "フォルダに入れません：" + *root;
+      }
       std::fprintf(stderr, "tovalune: %s\n", error.c_str());
-      QMessageBox::critical(nullptr, QStringLiteral("tovalune"), QString::fromStdString(error));
+      QMessageBox::critical(nullptr, QStringLiteral("トヴァルネ"), QString::fromStdString(words));
       return 2;
     }
     tova::app::rememberStory(settings, *root);

@@ -103,6 +103,20 @@ std::string missingFileDetail(std::u16string_view enginePath) {
   return text;
 }
 
+std::u16string missingFileWords(std::u16string_view enginePath) {
+  std::u16string p(enginePath);
+  const std::size_t cut = p.find_last_of(u"\\/");
+  const std::u16string name = u"「" + (cut == std::u16string::npos ? p : p.substr(cut + 1)) + u"」";
+  struct stat sb {};
+  if (::stat(resolvePath(p).c_str(), &sb) == 0 && !S_ISREG(sb.st_mode))
+    return name + u"は通常のファイルではありません（" +
+           (S_ISFIFO(sb.st_mode) ? u"FIFO" : S_ISDIR(sb.st_mode) ? u"フォルダ" : u"デバイスかソケット") + u"）";
+  std::u16string text = name + u"がデータフォルダにありません";
+  const std::string near = similarFileName(p);
+  if (!near.empty()) text += u"（「" + fromUtf8(near) + u"」のことですか？）";
+  return text;
+}
+
 std::string resolvePath(std::u16string_view enginePath) {
   std::u16string p(enginePath);
   for (auto& c : p)

@@ -36,6 +36,8 @@ std::string similarFileName(std::u16string_view enginePath);
 // What to tell an author about a file that is not there: its name as written
 // and, when there is one, the nearest existing name.
 std::string missingFileDetail(std::u16string_view enginePath);
+// The same for the reader's boxes, in Japanese.
+std::u16string missingFileWords(std::u16string_view enginePath);
 
 // What a file is read as: decides its size limit and whether a link to it is
 // followed.

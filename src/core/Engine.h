@@ -94,6 +94,15 @@ class Engine {
   std::function<void(int)> onProgramEnd;
   // A click on a menu item, dispatched as the kind of event it is.
   void MenuClick(MenuItem& item);
+  // A menu item the reader cannot do now says why in the window's status
+  // line, instead of doing nothing.
+  void Refuse(const Text& why) { pf.window.showStatus(why); }
+  // Why `what` cannot be done while a replay is prepared: the bookmark
+  // screen is open, or the player reads back.
+  Text ReplayRefusal(const Text& what) const {
+    if (Picture5->visible()) return u"しおりの画面を閉じるまで" + what;
+    return u"読み返しの間は" + what + u"（右クリックで今の頁へ）";
+  }
   // A close asked for from outside the window (SIGTERM, SIGHUP, SIGINT): the
   // same as the close box, and nothing on the way out waits for the player.
   void SignalClose();
@@ -131,6 +140,9 @@ class Engine {
   // The scenario start ("auto start"): load the scenario, page 1, the first step.
   void Au_st2();
   void BackTitle_Click();  // "タイトルに戻る"
+  // The return itself, once agreed: read marks saved, the reset, and the
+  // start timer enters the scenario at the title's label 492.
+  void ReturnToTitle();
   void Exit1_Click();      // the quit item, after its question
   void Version_Click();    // the about box
   void Form_QueryUnload();
@@ -406,6 +418,9 @@ class Engine {
   void Picture5_MouseMove(int button, int shift, float x, float y);
   void Picture5_MouseDown(int button, int shift, float x, float y);
   void Picture5_KeyDown(int keyCode, int shift);
+  // Esc and the title menu's return: the screen closes; opened from the
+  // title, the title comes back with its choices.
+  void leaveBookmarkScreen();
 
   // --- the endings record (persist/Endings.cpp) ---------------------------------------
   // Reads ch.dat into Vars(1..19) ("ending check 1").
@@ -606,6 +621,8 @@ class Engine {
 
   // persist/BookmarkScreen.cpp
   void printSlot(int i);
+  // Reprints the five rows, row `row` (1..5) in white, 0 none.
+  void highlightSlotRow(int row);
   void hideBookmarkScreen();
   void closeAndResume();
   void saveSlot(int32 n, const Text& title, MsgIcon icon);

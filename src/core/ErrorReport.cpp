@@ -70,6 +70,13 @@ const char* plainWords(int number) {
   }
 }
 
+// What went wrong, for a box: in Japanese where the error says it so (the
+// standard-error line keeps the English), else the detail as it is.
+std::u16string boxDetail(const RuntimeError& e) {
+  if (!e.boxDetail().empty()) return e.boxDetail();
+  return e.detail().empty() ? std::u16string() : fromUtf8(shortened(e.detail()));
+}
+
 // For the author, below the fixed text: where the story stood (file and
 // line), the line itself, and what went wrong; the same as one line on
 // standard error. Empty when no scenario line was running.
@@ -88,7 +95,8 @@ std::u16string authorLines(Engine& e, const RuntimeError& error) {
   std::u16string text = fromUtf8(place) + u"\r\n" + fromUtf8(line);
   std::u16string meaningText = meaning(error.number());
   if (!meaningText.empty()) text += u"\r\n" + meaningText;
-  if (!error.detail().empty()) text += u"\r\n" + fromUtf8(shortened(error.detail()));
+  const std::u16string detail = boxDetail(error);
+  if (!detail.empty()) text += u"\r\n" + detail;
   return text;
 }
 
@@ -103,7 +111,8 @@ std::u16string reportText(const RuntimeError& e, bool plain) {
   if (plain) {
     text += meaning(e.number());
     text += u"\r\n";
-    if (!e.detail().empty()) text += fromUtf8(shortened(e.detail())) + u"\r\n";
+    const std::u16string detail = boxDetail(e);
+    if (!detail.empty()) text += detail + u"\r\n";
   }
   return text + kContact;
 }
@@ -131,7 +140,9 @@ void Engine::PlainErrorReport(const RuntimeError& e) {
     LastErrorLine = FilePlace(e.fileLine()) + ": error: run-time error " + std::to_string(e.number()) + ", " +
                     plainWords(e.number()) + (e.detail().empty() ? "" : ": " + shortened(e.detail()));
     if (!onAuthorWarning) std::fprintf(stderr, "%s\n", LastErrorLine.c_str());
-    text += u"\r\n\r\n" + fromUtf8(LastErrorLine);
+    // With the detail said in the box's own words above, the place alone;
+    // otherwise the standard-error line, detail and all.
+    text += u"\r\n\r\n" + fromUtf8(e.boxDetail().empty() ? LastErrorLine : FilePlace(e.fileLine()));
   } else {
     logError(e);
   }
@@ -146,7 +157,12 @@ void Engine::PlainErrorReport(const RuntimeError& e) {
 void Engine::FileFailureBox(const std::u16string& what, const std::string& file, const RuntimeError& e) {
   logError(e);
   if (quietClose_) return;  // closing on a signal: nobody may be there to answer
-  pf.dialogs.messageBox(what + u"\r\nファイル: " + fromUtf8(shortened(file)) + u"\r\n理由: " + meaning(e.number()),
+  // A writer's detail is the path with its English reason after it, "path
+  // (read-only)": the box names the path and gives the reason in Japanese.
+  std::string path = file;
+  if (const std::size_t cut = path.rfind(" ("); cut != std::string::npos && !path.empty() && path.back() == ')')
+    path.resize(cut);
+  pf.dialogs.messageBox(what + u"\r\nファイル: " + fromUtf8(shortened(path)) + u"\r\n理由: " + meaning(e.number()),
                         u"トヴァルネ", MsgIcon::Warning, MsgButtons::Ok);
 }
 

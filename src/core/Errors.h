@@ -47,6 +47,13 @@ class RuntimeError : public std::runtime_error {
   // What went wrong in the author's terms (a file name, a line); shown only
   // where the fixed report text leaves room for it.
   const std::string& detail() const { return detail_; }
+  // The same in the words of the reader's boxes (Japanese), where one is
+  // known; a box shows no English beside its Japanese text.
+  const std::u16string& boxDetail() const { return boxDetail_; }
+  RuntimeError& inBoxes(std::u16string words) {
+    boxDetail_ = std::move(words);
+    return *this;
+  }
   // The scenario line where it happened, when known (0: none).
   long scenarioLine() const { return scenarioLine_; }
   void setScenarioLine(long line) { scenarioLine_ = line; }
@@ -62,6 +69,7 @@ class RuntimeError : public std::runtime_error {
  private:
   int number_;
   std::string detail_;
+  std::u16string boxDetail_;
   long scenarioLine_ = 0;
   long fileLine_ = 0;
 };

@@ -160,10 +160,21 @@ void Engine::ApplyAuthorStart() {
 }
 
 void Engine::BackTitle_Click() {
-  if (Picture5->visible()) return;
+  // On the title's own load screen: back to its choices, nothing to ask.
+  if (Picture5->visible() && st.BookmarkScreenMode == 2 && st.RestrictedMode == 1) return leaveBookmarkScreen();
+  // On a bookmark screen opened while reading, the screen goes first; a No
+  // then reads on where the reader stood.
+  const bool screenShown = Picture5->visible();
+  if (screenShown) hideBookmarkScreen();
   if (pf.dialogs.messageBox(u"タイトルに戻ってもよろしいですか？", u"タイトルに戻る", MsgIcon::Warning,
-                            MsgButtons::YesNo) != MsgResult::Yes)
+                            MsgButtons::YesNo) != MsgResult::Yes) {
+    if (screenShown) Main_1();
     return;
+  }
+  ReturnToTitle();
+}
+
+void Engine::ReturnToTitle() {
   Save_Readcheck();
   Syokika();
   st.CommandTaken = 0;
@@ -216,9 +227,12 @@ void Engine::EndProgram(int exitCode) {
         std::fprintf(stderr, "tovalune: while closing: an unknown failure\n");
       }
     };
+    // The window goes first: the player sees the reader close at once, while
+    // the handlers save and the sound is released (the synthesizer and the
+    // sound device can take their time to stop).
+    pf.window.closeWindow();
     guarded([this] { Form_QueryUnload(); });
     guarded([this] { Form_Unload(); });
-    pf.window.closeWindow();
   }
   throw ProgramEnd{exitCode};
 }

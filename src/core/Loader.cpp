@@ -76,6 +76,7 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
     } catch (const RuntimeError& e) {
       if (e.number() != err::FileNotFound) throw;
       throw RuntimeError(e.number(), "this header line names a picture: " + missingFileDetail(st.PictureFiles(i)))
+          .inBoxes(u"この行が名指す絵：" + missingFileWords(st.PictureFiles(i)))
           .atFileLine(static_cast<long>(in.lineNumber()));
     }
   }

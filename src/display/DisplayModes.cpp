@@ -30,7 +30,8 @@ void Engine::PrepareModeRedraw() {
 }
 
 void Engine::ChooseFullScreen(const char* item, int32 width, int32 height) {
-  if (st.ReplayMode == 1 || menus[item].checked()) return;
+  if (menus[item].checked()) return;
+  if (st.ReplayMode == 1) return Refuse(ReplayRefusal(u"画面を切り替えられません"));
   PrepareModeRedraw();
   DispObject().SetDisplayMode(width, height, 0);
   if (menus["NomalGamen"].checked()) TitleBar_toggle();  // between full-screen sizes it stays off
@@ -66,7 +67,8 @@ void Engine::FullScreenLayout() {
 }
 
 void Engine::NomalGamen_Click() {
-  if (st.ReplayMode == 1 || menus["NomalGamen"].checked()) return;
+  if (menus["NomalGamen"].checked()) return;
+  if (st.ReplayMode == 1) return Refuse(ReplayRefusal(u"画面を切り替えられません"));
   PrepareModeRedraw();
   for (Surface* s : {Picture1.get(), Picture5.get()}) {
     s->setBorder(true);
@@ -105,8 +107,9 @@ void Engine::Form_MouseMove(int, int, float x, float y) {
   st.MouseY = y;
   if (pf.window.windowState() != WindowState::Maximized) return;
   // The top edge of the monitor brings the menus; anywhere lower takes them
-  // away again. Above the story's screen (a black bar) counts as the edge.
-  if (y <= 15) {
+  // away again. The whole black band above the picture counts as the edge
+  // (and the bar above the story's screen, where y is negative).
+  if (y <= 15 || y < Picture1->top()) {
     for (const char* item : kTopMenuItems) menus[item].setVisible(true);
   } else if (menus["Siorin"].visible()) {
     for (const char* item : kTopMenuItems) menus[item].setVisible(false);

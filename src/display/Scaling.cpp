@@ -30,6 +30,12 @@ int startZoom(int availableWidth, int availableHeight, int windowWidth, int wind
   return 1;
 }
 
+int fittingZoom(int asked, int availableWidth, int availableHeight, int windowWidth, int windowHeight) {
+  for (int z = asked; z > 1; --z)
+    if (z * windowWidth <= availableWidth && z * windowHeight <= availableHeight) return z;
+  return 1;
+}
+
 int parseZoom(const char* text) {
   if (!text) return 0;
   if (std::strcmp(text, "1") == 0) return 1;

@@ -37,6 +37,11 @@ View fitToMonitor(int width, int height, int monitorWidth, int monitorHeight);
 // room to spare around it. At least 1.
 int startZoom(int availableWidth, int availableHeight, int windowWidth, int windowHeight);
 
+// A zoom asked for by the player (1 to 3) as the available area allows it:
+// the largest zoom up to `asked` at which the window, zoomed, fits whole into
+// the area. At least 1.
+int fittingZoom(int asked, int availableWidth, int availableHeight, int windowWidth, int windowHeight);
+
 // A zoom asked for by the player ("1", "2" or "3"); 0 for anything else.
 int parseZoom(const char* text);
 

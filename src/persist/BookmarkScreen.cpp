@@ -1,7 +1,7 @@
 // The bookmark screen on Picture5: five slots at a time over its background
 // picture, the row under the mouse in white, a region at the right that
 // switches between slots 1-5 and 6-10, the mouse and the digit keys 1-5 to
-// pick, the right button to close.
+// pick, the right button and Esc to close.
 #include <cstdio>
 
 #include "core/DataFiles.h"
@@ -33,7 +33,10 @@ void Engine::save_Click() { openBookmarkScreen(1); }
 void Engine::load_Click() { openBookmarkScreen(2); }
 
 void Engine::openBookmarkScreen(int16 mode) {
-  if (st.RestrictedMode == 1 || st.PageNo == 1 || st.ReplayMode == 1) return;
+  // Refused, with a word why in the window's status line.
+  if (st.RestrictedMode == 1) return Refuse(u"タイトルではしおりを使えません");
+  if (st.ReplayMode == 1) return Refuse(ReplayRefusal(u"しおりを使えません"));
+  if (st.PageNo == 1) return Refuse(u"最初の頁ではまだしおりを使えません");
   // Closing the screen redraws the page up to where the reader stands.
   st.ReplayMode = 1;
   st.Pages(st.PageNo + 1).startLine = st.LineNo;
@@ -100,19 +103,22 @@ void Engine::printSlot(int i) {
   Picture5->print(st.SlotNameText(i), true);
 }
 
+void Engine::highlightSlotRow(int row) {
+  for (int i = 1; i <= 5; ++i) {
+    Picture5->setForeColor(i == row ? kWhite : kSlotGrey);
+    printSlot(i);
+  }
+  Picture5->setForeColor(kWhite);
+  Picture5->refresh();
+}
+
 void Engine::Picture5_MouseMove(int, int, float x, float y) {
   if (!Picture5->visible()) return;
   st.MouseY = y;
   st.MouseX = x;
   if (pf.window.windowState() == WindowState::Maximized && menus["Siorin"].visible())
     for (const char* item : kTopMenuItems) menus[item].setVisible(false);
-  const int under = x < kSlotsRight ? slotRowAt(y) : 0;
-  for (int i = 1; i <= 5; ++i) {
-    Picture5->setForeColor(i == under ? kWhite : kSlotGrey);
-    printSlot(i);
-  }
-  Picture5->setForeColor(kWhite);
-  Picture5->refresh();
+  highlightSlotRow(x < kSlotsRight ? slotRowAt(y) : 0);
 }
 
 void Engine::hideBookmarkScreen() {
@@ -185,15 +191,33 @@ void Engine::Picture5_MouseDown(int button, int, float x, float y) {
   }
 }
 
-void Engine::Picture5_KeyDown(int, int) {
+void Engine::leaveBookmarkScreen() {
   if (!Picture5->visible()) return;
+  if (st.BookmarkScreenMode == 2 && st.RestrictedMode == 1) {
+    // The title's load screen: the title comes back as it stood, its choices
+    // waiting, as after a return to the title (nothing is lost there).
+    hideBookmarkScreen();
+    ReturnToTitle();
+    return;
+  }
+  closeAndResume();
+}
+
+void Engine::Picture5_KeyDown(int keyCode, int shift) {
+  if (!Picture5->visible()) return;
+  // Esc leaves the screen in either mode (Shift+Esc is the quit, left to the
+  // timer).
+  if (keyCode == vk::Escape && (shift & 1) == 0) return leaveBookmarkScreen();
   // The digit held down now picks, on the main keyboard or the keypad; the
   // highest wins.
   int i = 0;
   for (int k = 1; k <= 5; ++k)
     if (pf.keyboard.isDown(vk::Digit0 + k) || pf.keyboard.isDown(vk::Numpad0 + k)) i = k;
   if (i == 0) return;
-  Main_1();
+  // The row shows which slot the question is about, as under the mouse. The
+  // page under the screen is redrawn when the screen closes, as on the mouse
+  // path: a step taken before the question would read on by a line after it.
+  highlightSlotRow(i);
   const int32 n = st.SlotBase + i;
   if (st.BookmarkScreenMode == 1) {
     saveSlot(n, u"しおり", MsgIcon::None);

@@ -90,6 +90,11 @@ void Engine::SkipRead_Main() {
   for (const char* item : {"Siorin", "Option1", "Version", "DeleteFont", "SkipRead"}) menus[item].setEnabled(false);
 }
 
-void Engine::SkipRead_Click() { SkipRead_Main(); }
+void Engine::SkipRead_Click() {
+  if (st.RestrictedMode == 1) return Refuse(u"タイトルでは早送りできません");
+  if (st.ReplayMode == 1) return Refuse(ReplayRefusal(u"早送りできません"));
+  if (st.ChoiceCount > 0) return Refuse(u"選択肢を選ぶまで早送りできません");
+  SkipRead_Main();
+}
 
 }  // namespace tova

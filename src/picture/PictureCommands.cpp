@@ -198,7 +198,8 @@ void slotLoadForm(Engine& e, const Text& line) {
     target.setPicture(e.pf.graphics.loadPicture(resolvePath(e.st.ScenarioDir + name)));
   } catch (const RuntimeError& error) {
     if (error.number() != err::FileNotFound) throw;
-    throw RuntimeError(error.number(), missingFileDetail(e.st.ScenarioDir + name));
+    throw RuntimeError(error.number(), missingFileDetail(e.st.ScenarioDir + name))
+        .inBoxes(missingFileWords(e.st.ScenarioDir + name));
   }
 }
 

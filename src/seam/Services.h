@@ -131,6 +131,10 @@ class WindowHost {
   virtual void showPopupMenu(MenuItem& menu) = 0;
   // True while a menu of the window (the bar's or the popup) is open.
   virtual bool menuOpen() const { return false; }
+  // A short word to the player in the window's status line (why a menu item
+  // did nothing), shown for a few seconds over the screen, never in it: the
+  // page images and read-back do not see it.
+  virtual void showStatus(const std::u16string& text) { (void)text; }
   // Take the window off the screen for good; the program ends afterwards.
   virtual void closeWindow() = 0;
 };

@@ -23,10 +23,16 @@ void Engine::DeleteFont_main() {
   }
 }
 
-void Engine::DeleteFont_Click() { DeleteFont_main(); }
+void Engine::DeleteFont_Click() {
+  if (Picture5->visible()) return Refuse(u"しおりの画面では文字を消せません");
+  DeleteFont_main();
+}
 
 void Engine::ReadBack_Click() {
-  if (st.RestrictedMode == 0 && st.PageNo > 1 && st.ChoiceCount == 0) Page_back();
+  if (st.RestrictedMode == 1) return Refuse(u"タイトルでは読み返せません");
+  if (st.PageNo <= 1) return Refuse(u"前の頁はまだありません");
+  if (st.ChoiceCount != 0) return Refuse(u"選択肢を選ぶまで読み返せません");
+  Page_back();
 }
 
 void Engine::Picture1_MouseDown(int button, int, float x, float y) {

@@ -1,7 +1,9 @@
 // The text hook: the story's text, as it is shown, goes to the TextOut the
-// program was given, one row at a time, and the text of each step as one
-// sentence when the step stops. Read-back and redraws show old text again and
-// are not told; the choice highlight neither.
+// program was given, one row at a time (a row that a click stops in the middle
+// goes out whole, when it ends), and the text of each step as one sentence
+// when the step stops. Every way of reading (letter by letter, the fast-forward,
+// the Ctrl skip) writes the same rows. Read-back and redraws show old text
+// again and are not told; the choice highlight neither.
 #include "core/Engine.h"
 
 namespace tova {
@@ -13,6 +15,7 @@ void Engine::hookLetters(const Text& letters, int mode) {
     lettersShown_ += letters.size();
     if (!textOut) return;
     hookLine_ += letters;
+    hookSentence_ += letters;
     if (mode == 1) hookRowEnd();
   }
 }
@@ -20,15 +23,14 @@ void Engine::hookLetters(const Text& letters, int mode) {
 void Engine::hookRowEnd() {
   if (!textOut || hookLine_.empty()) return;
   textOut->line(hookLine_);
-  hookSentence_ += hookLine_;
   hookLine_.clear();
 }
 
 void Engine::hookStop() {
   if (!textOut) return;
-  // A stop inside a row: what is shown so far goes out now; the rest of the
-  // row follows as a row of its own.
-  hookRowEnd();
+  // A stop inside a row leaves the row open: it goes out when it ends, or
+  // when the page ends with it.
+  if (st.NewPageRequest == 1) hookRowEnd();
   // Pages skipped over by the fast-forward are not sentences to look up.
   if (!hookSentence_.empty() && st.SkipMode == 0) textOut->sentence(hookSentence_);
   hookSentence_.clear();

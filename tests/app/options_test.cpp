@@ -60,11 +60,17 @@ TEST_F(StoryFolder, TheFolderHoldingTovaDataOrTovaDataItself) {
 TEST_F(StoryFolder, AFolderWithoutAStoryIsToldWhatWasExpected) {
   fs::create_directories(root / "empty");
   scenarioAt(root / "loose" / "tovalune.dat");  // not in a tova_data folder
-  for (const fs::path& given : {root / "empty", root / "loose", root / "missing"}) {
-    std::string error;
-    EXPECT_FALSE(storyRoot(given.string(), error)) << given;
+  for (const fs::path& given : {root / "empty", root / "loose"}) {
+    std::string error, words;
+    EXPECT_FALSE(storyRoot(given.string(), error, &words)) << given;
     EXPECT_NE(error.find((given / "tova_data/tovalune.dat").string()), std::string::npos) << error;
+    EXPECT_NE(words.find("物語がありません"), std::string::npos) << words;
   }
+  // A folder that is not there is said to be missing, in either language.
+  std::string error, words;
+  EXPECT_FALSE(storyRoot((root / "missing").string(), error, &words));
+  EXPECT_EQ(error, "folder not found: " + (root / "missing").string());
+  EXPECT_EQ(words, "フォルダが見つかりません：" + (root / "missing").string());
 }
 
 TEST(CommandLine, FolderAndTextOut) {

@@ -53,7 +53,8 @@ Lines withHeader(const Lines& midi, const Lines& waves, const Lines& pictures, c
 
 // The error report the loader's failures end in: the number, then the
 // contact lines, in the box of the run-time errors; below them, for an
-// error of a line of the file, its place "path:line: error: ...".
+// error of a line of the file, its place "path:line" (with the standard
+// error's words after it, unless the box said them in Japanese above).
 void expectErrorReport(Reader& r, int number) {
   ASSERT_EQ(r.pf.dialogs.shown.size(), 1u);
   const auto& box = r.pf.dialogs.shown[0];
@@ -62,7 +63,7 @@ void expectErrorReport(Reader& r, int number) {
   const std::size_t contact = box.text.find(kContact);
   ASSERT_NE(contact, std::u16string::npos) << toUtf8(box.text);
   const std::u16string after = box.text.substr(contact + kContact.size());
-  EXPECT_TRUE(after.empty() || (after.rfind(u"\r\n\r\n", 0) == 0 && after.find(u": error: ") != std::u16string::npos))
+  EXPECT_TRUE(after.empty() || (after.rfind(u"\r\n\r\n", 0) == 0 && after.find(u"tovalune.dat:") != std::u16string::npos))
       << toUtf8(box.text);
   EXPECT_EQ(box.title, u"エラー発生！");
   EXPECT_EQ(box.icon, MsgIcon::Stop);

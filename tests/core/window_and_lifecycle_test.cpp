@@ -286,11 +286,13 @@ TEST_F(Lifecycle, ReturnToTheTitleReloadsAndEntersPastLineTen) {
   EXPECT_FALSE(engine().ended());
 }
 
-TEST_F(Lifecycle, NoTitleQuestionWhileTheBookmarkScreenIsOpen) {
+TEST_F(Lifecycle, TheTitleQuestionComesAfterTheBookmarkScreenCloses) {
   start();
   engine().Picture5->setVisible(true);
+  pf().dialogs.answers.push_back(MsgResult::No);
   reader->run([this] { engine().BackTitle_Click(); });
-  EXPECT_TRUE(pf().dialogs.shown.empty());
+  ASSERT_EQ(pf().dialogs.shown.size(), 1u);
+  EXPECT_FALSE(engine().Picture5->visible());
   EXPECT_EQ(st().Vars(492), 0);
 }
 

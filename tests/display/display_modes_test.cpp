@@ -171,7 +171,11 @@ TEST_F(DisplayModes, MenusComeAtTheTopEdgeInFullScreenOnly) {
     bool shown;
   };
   // Twips of the virtual screen; negative: the bar above it on the monitor.
-  const Move moves[] = {{0, true}, {200, false}, {15, true}, {16, false}, {-90, true}, {3000, false}};
+  // The whole black band above the picture counts as the top edge.
+  const float top = static_cast<float>(engine().Picture1->top());
+  ASSERT_GT(top, 300);
+  const Move moves[] = {{0, true},         {top + 1, false}, {200, true},  {top + 1, false},
+                        {top - 1, true},   {-90, true},      {3000, false}};
   for (const auto& m : moves) {
     reader->run([&] { engine().Form_MouseMove(0, 0, 1000, m.y); });
     EXPECT_EQ(topMenusVisible(), m.shown) << m.y;

@@ -61,6 +61,18 @@ TEST(Scaling, StartZoomLeavesRoomToSpare) {
   EXPECT_EQ(display::parseZoom(nullptr), 0);
 }
 
+TEST(WindowZoom, AZoomAskedForFallsBackToTheLargestThatFits) {
+  // The window with its frame is 701 x 513 story pixels.
+  const struct {
+    int asked, aw, ah, zoom;
+  } cases[] = {
+      {2, 1280, 770, 1}, {3, 1280, 770, 1}, {2, 1920, 1050, 2}, {3, 1920, 1050, 2},
+      {3, 2160, 1600, 3}, {1, 640, 480, 1}, {2, 1402, 1026, 2}, {2, 1401, 1026, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(display::fittingZoom(c.asked, c.aw, c.ah, 701, 513), c.zoom) << c.asked << " on " << c.aw << "x" << c.ah;
+}
+
 // The screen surface laid out as the engine lays it out in each screen mode.
 struct Layout {
   const char* name;

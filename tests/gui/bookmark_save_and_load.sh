@@ -53,6 +53,12 @@ click_at $((X + 50)) $((Y + menu_h + 12))  # しおりをはさむ
 import -window root "$shots/bookmark_save_screen.png"
 read -r r g b <<<"$(rgb_of "$shots/bookmark_save_screen.png" "100x40+$((sx + 600))+$((sy + 400))")"
 at_least "$g" 0.4 || fail "the save screen's background is not there (rgb $r $g $b)"
+# The screen lies inside the text screen's frame: its light bottom and right
+# edges stay in view.
+edges="$(mean_of "$shots/bookmark_save_screen.png" "600x1+$((X + 30))+$((Y + menu_h + 466))") $(mean_of "$shots/bookmark_save_screen.png" "1x400+$((X + 696))+$((Y + menu_h + 30))")"
+read -r bottom right <<<"$edges"
+at_least "$bottom" 0.6 && at_least "$right" 0.6 ||
+  fail "the bookmark screen covers the text screen's frame (bottom edge $bottom, right edge $right)"
 click_at $((sx + 100)) $((sy + 138))  # slot 2 (69..138 points)
 box=$(wait_window '^しおりをはさむ$') || true
 [ -n "$box" ] || fail "no question titled しおりをはさむ: $(cat "$dir/reader.log")"

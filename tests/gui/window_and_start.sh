@@ -23,9 +23,10 @@ win=$(wait_window '^トヴァルネ$') || true
 [ -n "$win" ] || fail "a) no window titled トヴァルネ: $(cat "$dir/reader.log")"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # The client area of a 10520 x 7700 twip window (701 x 513 pixels) less the
-# Windows frame (3 pixels each side, caption 19, menu 19) is 695 x 469; the
-# menu bar sits on top of it.
-[ "$WIDTH" -eq 695 ] || fail "a) window width $WIDTH, expected 695"
+# Windows frame (3 pixels each side, caption 19, menu 19) is 695 x 469, two
+# pixels wider for the whole frame of the 697-pixel text screen; the menu bar
+# sits on top of it.
+[ "$WIDTH" -eq 697 ] || fail "a) window width $WIDTH, expected 697"
 menu_h=$((HEIGHT - 469))
 [ "$menu_h" -ge 15 ] && [ "$menu_h" -le 40 ] || fail "a) window height $HEIGHT: no room for a menu bar over 469"
 [ $((X - (1024 - WIDTH) / 2)) -ge -1 ] && [ $((X - (1024 - WIDTH) / 2)) -le 1 ] || fail "a) not centred: x $X"
@@ -48,6 +49,13 @@ at_least "$strip_mean" 0.7 || fail "a) the menu bar is not a light strip (bright
 # Six captions of Japanese text: a few hundred dark pixels at least.
 at_least "$strip_dark" 150 || fail "a) no menu captions on the menu bar ($strip_dark dark pixels)"
 at_most "$screen_mean" 0.3 || fail "a) the reading screen is not dark (brightness $screen_mean)"
+# The text screen's sunken frame: light right and bottom edges, all of them
+# inside the window.
+right_edge=$(mean_of "$shot" "1x400+$((X + 696))+$((Y + menu_h + 30))")
+bottom_edge=$(mean_of "$shot" "600x1+$((X + 30))+$((Y + menu_h + 466))")
+echo "a) the frame's right edge: brightness $right_edge, bottom edge $bottom_edge"
+at_least "$right_edge" 0.6 || fail "a) the text screen's frame has no right edge (brightness $right_edge)"
+at_least "$bottom_edge" 0.6 || fail "a) the text screen's frame has no bottom edge (brightness $bottom_edge)"
 kill "$reader_pid"
 wait_exit "$reader_pid" 10 || fail "a) the reader did not end on TERM"
 

@@ -14,6 +14,14 @@ class BookmarkScreen : public ::testing::Test {
   BookmarkFixture f;
   Surface& screen() { return *f.eng().Picture5; }
   std::vector<fake::ShownBox>& boxes() { return f.reader->pf.dialogs.shown; }
+  // White pixels in a slot row's band (points to pixels: 4/3).
+  int whiteIn(int row) {
+    int n = 0;
+    for (int y = static_cast<int>(69 * (row - 1) * 4 / 3) + 4; y < 69 * row * 4 / 3 - 4; ++y)
+      for (int x = 0; x < 400; x += 2)
+        if (screen().pixel(x, y) == kWhite) ++n;
+    return n;
+  }
 };
 
 TEST_F(BookmarkScreen, MenuItemsOpenItOnlyWhereAllowed) {
@@ -68,14 +76,6 @@ TEST_F(BookmarkScreen, ListsEmptyAndFilledSlots) {
 TEST_F(BookmarkScreen, TheRowUnderTheMouseIsWhite) {
   f.readToPage(2);
   f.menu("save");
-  auto whiteIn = [&](int row) {
-    // Count white pixels in the row's band (points to pixels: 4/3).
-    int n = 0;
-    for (int y = static_cast<int>(69 * (row - 1) * 4 / 3) + 4; y < 69 * row * 4 / 3 - 4; ++y)
-      for (int x = 0; x < 400; x += 2)
-        if (screen().pixel(x, y) == kWhite) ++n;
-    return n;
-  };
   EXPECT_EQ(whiteIn(2), 0);
   f.reader->run([&] { f.eng().Picture5_MouseMove(0, 0, 100, 100); });
   EXPECT_GT(whiteIn(2), 20);
@@ -146,6 +146,10 @@ TEST_F(BookmarkScreen, AFailedSaveLeavesTheOldPair) {
     f.saveTo(2);
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_NE(boxes()[1].text.find(u"しおり2 をはさめませんでした"), std::u16string::npos);
+    // The box names the file and says why, in Japanese only.
+    const std::string box = toUtf8(boxes()[1].text);
+    EXPECT_NE(box.find("ファイル: " + f.slot(2, c.file).string() + "\r\n理由: "), std::string::npos) << box;
+    EXPECT_EQ(box.find(" ("), std::string::npos) << box;
     EXPECT_EQ(readBytes(f.slot(2, ".dat")), oldDat);
     EXPECT_EQ(readBytes(f.slot(2, ".bmp")), oldBmp);
     c.mend(f.slot(2, c.file));
@@ -178,6 +182,93 @@ TEST_F(BookmarkScreen, DigitKeysPickByHeldState) {
   f.menu("load");
   f.pressDigit(5);
   EXPECT_TRUE(screen().visible());
+}
+
+TEST_F(BookmarkScreen, ADigitKeyMarksItsRowAndTheAnswerDoesNotReadOn) {
+  // Whatever the answer to the save question, the reader stands where it
+  // stood when the screen opened; the row asked about is the white one.
+  f.readToPage(3);  // after the page's first sentence, before its second line
+  const int32 line = f.st().LineNo;
+  const int32 page = f.st().PageNo;
+  int whiteAsked = 0, whiteOther = 0;
+  f.reader->pf.dialogs.onShow = [&](const fake::ShownBox&) {
+    whiteAsked = whiteIn(2);
+    whiteOther = whiteIn(1) + whiteIn(3);
+  };
+  for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+    f.menu("save");
+    f.reader->drawn();
+    f.reader->pf.dialogs.answers.push_back(answer);
+    f.pressDigit(2);
+    EXPECT_FALSE(screen().visible());
+    EXPECT_GT(whiteAsked, 20);
+    EXPECT_EQ(whiteOther, 0);
+    EXPECT_EQ(f.st().LineNo, line);
+    EXPECT_EQ(f.st().PageNo, page);
+    EXPECT_EQ(f.st().ReplayMode, 0);
+    // Only the page as it stood is drawn again: nothing new.
+    const std::u16string again = f.reader->drawn();
+    EXPECT_EQ(again.find(u"続きの行"), std::u16string::npos) << toUtf8(again);
+  }
+  EXPECT_TRUE(std::filesystem::exists(f.slot(2, ".dat")));
+}
+
+TEST_F(BookmarkScreen, EscClosesBothScreensWhileReading) {
+  f.readToPage(3);
+  const int32 line = f.st().LineNo;
+  for (const char* item : {"save", "load_r"}) {
+    f.menu(item);
+    ASSERT_TRUE(screen().visible());
+    f.reader->run([&] { f.eng().Picture5_KeyDown(vk::Escape, 1); });  // Shift+Esc is the quit's, not the screen's
+    EXPECT_TRUE(screen().visible()) << item;
+    f.reader->run([&] { f.eng().Picture5_KeyDown(vk::Escape, 0); });
+    EXPECT_FALSE(screen().visible()) << item;
+    EXPECT_EQ(f.st().LineNo, line);
+    EXPECT_EQ(f.st().ReplayMode, 0);
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(BookmarkScreen, TheTitleItemOnTheScreenAsksAndANoReadsOnWhereTheReaderStood) {
+  f.readToPage(3);
+  const int32 line = f.st().LineNo;
+  f.menu("save");
+  f.reader->pf.dialogs.answers.push_back(MsgResult::No);
+  f.menu("BackTitle");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, u"タイトルに戻る");
+  EXPECT_FALSE(screen().visible());
+  EXPECT_EQ(f.st().LineNo, line);
+  EXPECT_EQ(f.st().ReplayMode, 0);
+  EXPECT_FALSE(f.eng().Timer2.enabled());
+  f.menu("load");
+  f.menu("BackTitle");  // Yes
+  EXPECT_FALSE(screen().visible());
+  EXPECT_TRUE(f.eng().Timer2.enabled());
+  EXPECT_EQ(f.st().Vars(492), 1);
+}
+
+TEST_F(BookmarkScreen, RefusedItemsSayWhyInTheStatusLine) {
+  auto& said = f.reader->pf.window.statuses;
+  f.menu("save");  // page 1
+  ASSERT_EQ(said.size(), 1u);
+  f.readToPage(3);
+  f.reader->key(vk::Subtract);  // read-back
+  ASSERT_EQ(f.st().ReplayMode, 1);
+  for (const char* item : {"save", "load", "save_r", "load_r", "SkipRead", "Zengamen800600"}) {
+    said.clear();
+    f.menu(item);
+    EXPECT_FALSE(screen().visible()) << item;
+    ASSERT_EQ(said.size(), 1u) << item;
+    EXPECT_NE(said[0].find(u"読み返しの間は"), std::u16string::npos) << item;
+  }
+  // On the bookmark screen, hiding the text is refused with a word too.
+  f.reader->key(vk::Return);
+  f.readToPage(4);
+  f.menu("save");
+  said.clear();
+  f.menu("DeleteFont");
+  EXPECT_EQ(said.size(), 1u);
 }
 
 TEST_F(BookmarkScreen, ConfirmedLoadResetsAndReadsTheScenarioAgain) {
@@ -240,6 +331,50 @@ TEST(BookmarkTitle, AtTheTitleTheRightButtonPicksWithoutAQuestion) {
   EXPECT_EQ(f.st().RestrictedMode, 0);
   EXPECT_EQ(f.st().Vars(700), 3);  // no reset
   EXPECT_EQ(f.reader->drawn(), u"第２頁の始まりの文。\n");
+}
+
+// The title of a story as the demo has it: two choices, the second opens the
+// load screen.
+std::vector<std::string> titledStory() {
+  return {":df", "題名<", ":hf2,はじめから,3,しおりから,1", ":dl", ":hf1,はじめから,1", ":dn", "本文の一。@", "本文の二。@", ":e"};
+}
+// Opens the title's load screen as a player does: the second choice, by key.
+void openTitleLoadScreen(BookmarkFixture& f) {
+  ASSERT_EQ(f.st().ChoiceCount, 2);
+  f.reader->key(vk::Digit0 + 2);
+  ASSERT_TRUE(f.eng().Picture5->visible());
+}
+
+TEST(BookmarkTitle, AKeyOnAnEmptySlotLetsNothingRunBehindTheScreen) {
+  BookmarkFixture f(titledStory());
+  openTitleLoadScreen(f);
+  const int32 line = f.st().LineNo;
+  f.reader->drawn();
+  for (int d = 1; d <= 5; ++d) {
+    f.pressDigit(d);
+    EXPECT_TRUE(f.eng().Picture5->visible()) << d;
+  }
+  EXPECT_EQ(f.st().LineNo, line);
+  EXPECT_EQ(f.reader->drawn(), u"");
+}
+
+TEST(BookmarkTitle, EscAndTheTitleItemBringBackTheTitlesChoices) {
+  for (const char* way : {"Esc", "BackTitle"}) {
+    SCOPED_TRACE(way);
+    BookmarkFixture f(titledStory());
+    openTitleLoadScreen(f);
+    f.reader->drawn();
+    if (std::string(way) == "Esc") f.reader->run([&] { f.eng().Picture5_KeyDown(vk::Escape, 0); });
+    else f.menu("BackTitle");
+    EXPECT_FALSE(f.eng().Picture5->visible());
+    EXPECT_TRUE(f.reader->pf.dialogs.shown.empty());
+    ASSERT_TRUE(f.eng().Timer2.enabled());
+    f.eng().dispatch(EventKind::Timer, [&] { f.eng().Timer2_Timer(); });
+    EXPECT_EQ(f.st().ChoiceCount, 2);
+    const std::u16string drawn = f.reader->drawn();
+    EXPECT_NE(drawn.find(u"題名"), std::u16string::npos) << toUtf8(drawn);
+    EXPECT_EQ(drawn.find(u"本文"), std::u16string::npos) << toUtf8(drawn);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "core/Engine.h"
+#include "core/TextCodec.h"
 #include "platform/qt/ImageSurface.h"
 #include "support/Harness.h"
 
@@ -250,7 +251,8 @@ TEST_F(Player, TheTextHookGetsEachRowAsShownAndEachStepAsASentence) {
   eng().textOut = &out;
   reader->start();
   for (int i = 0; i < 3; ++i) reader->click();
-  const std::vector<std::u16string> rows = {u"あい", u"うえ。", u"かきく", u"「けこ。」さし。", u"すせ"};
+  // A row that a click stops in the middle is one line all the same.
+  const std::vector<std::u16string> rows = {u"あいうえ。", u"かきく", u"「けこ。」さし。すせ"};
   EXPECT_EQ(out.lines, rows);
   const std::vector<std::u16string> steps = {u"あい", u"うえ。", u"かきく「けこ。」さし。", u"すせ"};
   EXPECT_EQ(out.sentences, steps);
@@ -261,6 +263,49 @@ TEST_F(Player, TheTextHookGetsEachRowAsShownAndEachStepAsASentence) {
   const std::size_t told = out.lines.size();
   reader->key(vk::Subtract);
   EXPECT_EQ(out.lines.size(), told);
+}
+
+TEST_F(Player, TheTextHookWritesTheSameRowsByClickByCtrlSkipAndByFastForward) {
+  // Pages of rows a click stops in the middle of ("一。二"), read by clicks,
+  // passed over by the Ctrl skip and by the menu's fast-forward: every way
+  // writes one line per row shown.
+  std::vector<std::string> body = {":dn"};
+  for (int p = 1; p <= 4; ++p) {
+    body.push_back(std::to_string(p) + "一。" + std::to_string(p) + "二");
+    body.push_back(std::to_string(p) + "三。@");
+  }
+  body.push_back(":e");
+  std::vector<std::u16string> expected;
+  for (int p = 1; p <= 3; ++p) {
+    const std::u16string n = fromUtf8(std::to_string(p));
+    expected.push_back(n + u"一。" + n + u"二");
+    expected.push_back(n + u"三。");
+  }
+  for (const char* way : {"clicks", "Ctrl skip", "fast-forward"}) {
+    SCOPED_TRACE(way);
+    RecordedText out;
+    folder.writeScenario(scenario(body));
+    reader.reset();
+    reader = std::make_unique<Reader>(folder);
+    eng().textOut = &out;
+    reader->start();
+    if (std::string(way) == "clicks") {
+      while (st().PageNo < 4) reader->click();
+    } else {
+      markReadBefore(lineOf(u"4一。4二"));
+      if (std::string(way) == "Ctrl skip") {
+        holdCtrl();
+      } else {
+        reader->run([&] { eng().SkipRead_Main(); });
+        for (int i = 0; i < 100 && st().SkipMode == 1; ++i) tick();
+      }
+    }
+    // Wherever a skip stopped, clicks read on to page 4.
+    for (int i = 0; i < 20 && st().PageNo < 4; ++i) reader->click();
+    ASSERT_EQ(st().PageNo, 4);
+    std::vector<std::u16string> rows(out.lines.begin(), out.lines.begin() + std::min<std::size_t>(6, out.lines.size()));
+    EXPECT_EQ(rows, expected);
+  }
 }
 
 // --- read-back and a stop inside a line ------------------------------------------------

@@ -390,7 +390,9 @@ TEST(ErrorReport, NamesTheFileLineTextAndTheNearestPictureName) {
   EXPECT_EQ(box.rfind("実行時エラー '53'\r\nエラー詳細と共に", 0), 0u) << box;
   const std::string file = std::filesystem::canonical(folder.data() / "tovalune.dat").string();
   EXPECT_NE(box.find(file + ":13\r\n:pc1,bg_nite.bmp\r\n"), std::string::npos) << box;
-  EXPECT_NE(box.find("did you mean \"bg_night.bmp\""), std::string::npos) << box;
+  // In the box's own language: no English beside the Japanese.
+  EXPECT_NE(box.find("「bg_nite.bmp」がデータフォルダにありません（「bg_night.bmp」のことですか？）"), std::string::npos) << box;
+  EXPECT_EQ(box.find("did you mean"), std::string::npos) << box;
   // The whole path, so that an editor started anywhere finds the line.
   EXPECT_EQ(r.engine->LastErrorLine.rfind(file + ":13: error: run-time error 53, ", 0), 0u)
       << r.engine->LastErrorLine;

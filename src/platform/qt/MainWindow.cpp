@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/qt/ImageBuffers.h"
 #include "platform/qt/KeyMap.h"
@@ -96,6 +98,9 @@ class SurfaceWidget : public QWidget {
   }
   void sync() {
     setGeometry(window_.placeOf(surface_));
+    const QRegion clip = window_.clipOf(surface_);
+    if (clip.isEmpty()) clearMask();
+    else setMask(clip.translated(-pos()));
     setVisible(surface_.visible());
   }
   ImageSurface& surface() { return surface_; }
@@ -186,6 +191,19 @@ MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
   check_->setFixedSize(49, std::max(16, menuBar()->fontMetrics().height() + 2));
   menuBar()->setCornerWidget(check_, Qt::TopRightCorner);
   setCheckButtonVisible(false);  // the author's button is designed hidden
+  placeTimer_.setInterval(50);
+  connect(&placeTimer_, &QTimer::timeout, this, [this] {
+    if (--placeChecks_ <= 0 || state_ != WindowState::Normal) placeTimer_.stop();
+    if (state_ == WindowState::Normal && geometry().topLeft() != normalPos_)
+      setGeometry(QRect(normalPos_, minimumSize()));
+  });
+  status_ = new QLabel(client_);
+  status_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  status_->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 170); padding: 2px 6px; }"));
+  status_->hide();
+  statusTimer_.setSingleShot(true);
+  statusTimer_.setInterval(4000);
+  connect(&statusTimer_, &QTimer::timeout, status_, &QWidget::hide);
   qApp->installEventFilter(this);
   setBackColor(kActiveBorder);
 }
@@ -358,13 +376,21 @@ void MainWindow::setSize(double widthTwips, double heightTwips) {
 double MainWindow::dpr() const { return devicePixelRatioF(); }
 
 void MainWindow::setZoom(int zoom) {
+  // The window with its frame, 703 x 513 story pixels (the designed 701 and
+  // the text screen's whole frame), against the screen's available area in
+  // device pixels.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+  const int availW = static_cast<int>(avail.width() * ratio), availH = static_cast<int>(avail.height() * ratio);
   if (zoom < 1 || zoom > 3) {
-    // The designed window with its frame, 701 x 513 story pixels, against
-    // the screen's available area in device pixels.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-    zoom = display::startZoom(static_cast<int>(avail.width() * ratio), static_cast<int>(avail.height() * ratio), 701, 513);
+    zoom = display::startZoom(availW, availH, 703, 513);
+  } else if (const int fits = display::fittingZoom(zoom, availW, availH, 703, 513); fits < zoom) {
+    // A window larger than the screen would put its title bar and its edges
+    // out of reach.
+    std::fprintf(stderr, "tovalune: zoom %d does not fit the screen's available %d x %d pixels; using zoom %d\n", zoom,
+                 availW, availH, fits);
+    zoom = fits;
   }
   zoom_ = zoom;
   layoutClient();
@@ -374,7 +400,11 @@ void MainWindow::layoutClient() {
   if (state_ == WindowState::Maximized) return layoutFullScreen();
   const int outerW = static_cast<int>(std::lround(widthTwips_ / kTwipsPerPixel));
   const int outerH = static_cast<int>(std::lround(heightTwips_ / kTwipsPerPixel));
-  const int clientW = std::max(1, outerW - 2 * kFramePixels);
+  int clientW = std::max(1, outerW - 2 * kFramePixels);
+  // The text screen's frame is 2 story pixels wider than the designed client
+  // area (697 against 695): the client area grows to show its right edge.
+  if (auto it = surfaces_.find("Picture1"); it != surfaces_.end())
+    clientW = std::max(clientW, storyRectOf(it->second->surface()).right() + 1);
   const int clientH = std::max(1, outerH - 2 * kFramePixels - kCaptionPixels - kMenuPixels);
   // The story's client area at the zoom, in whole device pixels; the menu bar
   // keeps the desktop's own size.
@@ -414,6 +444,19 @@ void MainWindow::syncSurfaces() {
   }
 }
 
+QRegion MainWindow::clipOf(const ImageSurface& s) const {
+  // The bookmark screen is larger than the text screen it lies over (705 x
+  // 472 story pixels against 697 x 467): it shows inside the text screen's
+  // frame and leaves the frame's right and bottom edges in view.
+  if (s.name() != "Picture5") return {};
+  auto it = surfaces_.find("Picture1");
+  if (it == surfaces_.end()) return {};
+  const ImageSurface& text = it->second->surface();
+  const int edge = text.border() ? 2 : 0;
+  const QRect inner = storyRectOf(text).adjusted(0, 0, -edge, -edge);
+  return QRegion(logicalRect(view_, devicePixelRatioF(), inner).translated(-screen_->pos()));
+}
+
 QRect MainWindow::placeOf(const ImageSurface& s) const {
   return logicalRect(view_, devicePixelRatioF(), storyRectOf(s)).translated(-screen_->pos());
 }
@@ -438,7 +481,9 @@ void MainWindow::centre() {
 void MainWindow::setWindowState(WindowState state) {
   if (state == state_) return;
   if (state == WindowState::Maximized) {
-    normalPos_ = pos();
+    // Where the client area (inside the window manager's frame) lies on the
+    // desktop: the way back places the client area, not the frame.
+    normalPos_ = geometry().topLeft();
     hasNormalPos_ = true;
     state_ = state;
     setMinimumSize(0, 0);
@@ -454,24 +499,53 @@ void MainWindow::setWindowState(WindowState state) {
   } else {
     state_ = state;
     Qt::WindowFlags f = windowFlags();
-    if (f.testFlag(Qt::FramelessWindowHint) == titleBar_) {
+    const bool remade = f.testFlag(Qt::FramelessWindowHint) == titleBar_;
+    if (remade) {
+      // The frame comes back: the window is made anew, hidden until shown.
       f.setFlag(Qt::FramelessWindowHint, !titleBar_);
       setWindowFlags(f);
+      QWidget::setWindowState(Qt::WindowNoState);
     }
+    // Back where it was: the client area at its old place (move() would take
+    // the frame's offsets of the full-screen state, none, and with a window
+    // manager the window would creep up by its title bar at every return),
+    // at the size the layout fixes. A window made anew is placed before it
+    // is shown, so that a window manager maps it there instead of choosing a
+    // place of its own.
+    if (remade) placeNormal();
     showNormal();
-    layoutClient();
-    if (hasNormalPos_) move(normalPos_);  // back where it was
+    if (!remade) placeNormal();
   }
+}
+
+void MainWindow::placeNormal() {
+  layoutClient();
+  if (!hasNormalPos_) return;
+  setGeometry(QRect(normalPos_, minimumSize()));
+  // A window manager may still be taking the window out of full screen: for a
+  // moment the place is looked at again and mended.
+  placeChecks_ = 40;
+  placeTimer_.start();
 }
 
 void MainWindow::setTitleBar(bool shown) {
   // Only the normal window has a frame to change; the full-screen state shows
   // none, and the frame is set when the window becomes normal again.
   titleBar_ = shown;
+  // A change of the frame makes the window anew; the engine turns the title
+  // bar off just before full screen and on just before the way back, where
+  // no frame shows anyway. So the change waits for the event loop and is
+  // made only if the window is still normal then: the window is not made
+  // anew around full screen, where a window manager would place the new
+  // window at a place of its own choosing.
+  QTimer::singleShot(0, this, [this] { applyTitleBar(); });
+}
+
+void MainWindow::applyTitleBar() {
   if (state_ == WindowState::Maximized) return;
   Qt::WindowFlags f = windowFlags();
-  if (f.testFlag(Qt::FramelessWindowHint) == !shown) return;
-  f.setFlag(Qt::FramelessWindowHint, !shown);
+  if (f.testFlag(Qt::FramelessWindowHint) == !titleBar_) return;
+  f.setFlag(Qt::FramelessWindowHint, !titleBar_);
   const bool wasVisible = isVisible();
   setWindowFlags(f);
   if (wasVisible) show();
@@ -536,11 +610,25 @@ void MainWindow::showPopupMenu(MenuItem& item) {
   menu->exec(QCursor::pos());
 }
 
+void MainWindow::showStatus(const std::u16string& text) {
+  status_->setText(toQString(text));
+  status_->adjustSize();
+  // At the bottom left of the story's screen, in every screen mode.
+  const QRect screen = screen_->geometry();
+  status_->move(screen.left() + 4, screen.bottom() - status_->height() - 3);
+  status_->raise();
+  status_->show();
+  statusTimer_.start();
+}
+
 bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != nullptr; }
 
 void MainWindow::closeWindow() {
   closing_ = true;
   hide();
+  // Off the screen now, not at the next turn of the event loop: the closing
+  // handlers that follow may keep the loop waiting.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

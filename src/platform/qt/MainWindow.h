@@ -4,6 +4,7 @@
 // Every event reaches the engine through its dispatch.
 #include <QMainWindow>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/qt/QtServices.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -70,6 +72,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void processEvents() override;
   void showPopupMenu(MenuItem& menu) override;
   bool menuOpen() const override;
+  void showStatus(const std::u16string& text) override;
   void closeWindow() override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
@@ -79,6 +82,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   // Where a surface goes in the client area, and the story pixel under a
   // logical position of the client area.
   QRect placeOf(const ImageSurface& s) const;
+  // The part of a surface's place it may paint (client-area coordinates);
+  // empty: all of it.
+  QRegion clipOf(const ImageSurface& s) const;
   QPoint storyPointOf(QPointF clientPos) const;
   QPointF toClient(const QWidget* w, QPointF pos) const;
   void surfaceKey(QKeyEvent* e);
@@ -101,6 +107,10 @@ class MainWindow : public QMainWindow, public WindowHost {
   void layoutClient();
   void buildCheckWindow(Engine& engine);
   void layoutFullScreen();
+  // The normal window's size and its place before full screen.
+  void placeNormal();
+  // Puts the frame the title bar asks for on the normal window.
+  void applyTitleBar();
   void syncSurfaces();
   void formMouseMove(QPointF clientPos, Qt::MouseButtons pressed, Qt::KeyboardModifiers modifiers);
   double dpr() const;
@@ -122,13 +132,19 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::map<std::string, SurfaceWidget*> surfaces_;
   std::set<SurfaceWidget*> dirty_;
   QTimer timer1_, timer2_;
+  // The status line: a label over the bottom of the story's screen, a child
+  // of the client area (no surface, so never in a page image).
+  QLabel* status_ = nullptr;
+  QTimer statusTimer_;
   double widthTwips_ = 0, heightTwips_ = 0;
   WindowState state_ = WindowState::Normal;
   int zoom_ = 1;
   display::View view_;
   int modeWidth_ = 0, modeHeight_ = 0;  // the virtual screen; 0: the desktop's own
   bool titleBar_ = true;
-  QPoint normalPos_;
+  QPoint normalPos_;  // the client area's top left on the desktop, in the normal window
+  QTimer placeTimer_;  // looks again at the place after the way back from full screen
+  int placeChecks_ = 0;
   bool hasNormalPos_ = false;
   bool checkVisible_ = true;
   bool closing_ = false;

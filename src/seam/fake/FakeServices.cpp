@@ -5,6 +5,7 @@ namespace tova::fake {
 MsgResult FakeDialogs::messageBox(const std::u16string& text, const std::u16string& title, MsgIcon icon,
                                   MsgButtons buttons) {
   shown.push_back({text, title, icon, buttons});
+  if (onShow) onShow(shown.back());
   if (!answers.empty()) {
     MsgResult r = answers.front();
     answers.pop_front();

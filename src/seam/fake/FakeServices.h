@@ -62,6 +62,9 @@ class FakeDialogs : public Dialogs {
   // button (OK or Yes).
   std::deque<MsgResult> answers;
   std::vector<ShownBox> shown;
+  // Called while a box is up, before it is answered: what the player sees
+  // behind it.
+  std::function<void(const ShownBox&)> onShow;
   std::deque<std::optional<std::string>> fileAnswers;
 };
 
@@ -106,6 +109,7 @@ class FakeWindow : public WindowHost {
   void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
   void closeWindow() override { closed = true; }
   bool menuOpen() const override { return menuShown; }
+  void showStatus(const std::u16string& text) override { statuses.push_back(text); }
 
   std::u16string caption;
   double widthTw = 0, heightTw = 0;
@@ -122,6 +126,7 @@ class FakeWindow : public WindowHost {
   // Stands for window events that arrive while the engine lets them in.
   std::function<void()> onProcessEvents;
   std::vector<MenuItem*> popups;
+  std::vector<std::u16string> statuses;  // the status line's words, in order
   bool closed = false;
   bool menuShown = false;
 };
