@@ -113,6 +113,7 @@ void Engine::Syokika() {
   menus["NomalSpeed"].setChecked(true);
   menus["HighSpeed"].setChecked(false);
   menus["NoWait"].setChecked(false);
+  ApplyRememberedSpeed();
 
   // The stopwatches.
   for (long i = 1; i <= 10; ++i) st.TimerSlots(i) = 0;

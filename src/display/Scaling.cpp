@@ -30,6 +30,12 @@ int startZoom(int availableWidth, int availableHeight, int windowWidth, int wind
   return 1;
 }
 
+int largestZoom(int availableWidth, int availableHeight, int windowWidth, int windowHeight) {
+  for (int z = 3; z > 1; --z)
+    if (z * windowWidth <= availableWidth && z * windowHeight <= availableHeight) return z;
+  return 1;
+}
+
 int parseZoom(const char* text) {
   if (!text) return 0;
   if (std::strcmp(text, "1") == 0) return 1;

@@ -27,7 +27,10 @@ int slotRowAt(float y) {
 }
 }  // namespace
 
-Text Engine::slotPath(int32 n, const char16_t* ext) const { return st.ScenarioDir + u"save" + numberText(n) + ext; }
+Text Engine::slotPath(int32 n, const char16_t* ext) const {
+  // The quick slot lies beside the ten under a name of its own.
+  return st.ScenarioDir + (n == kQuickSlot ? Text(u"qsave") : u"save" + numberText(n)) + ext;
+}
 
 void Engine::save_Click() { openBookmarkScreen(1); }
 void Engine::load_Click() { openBookmarkScreen(2); }

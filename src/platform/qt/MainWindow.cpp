@@ -18,6 +18,7 @@
 
 #include "platform/qt/ImageBuffers.h"
 #include "platform/qt/KeyMap.h"
+#include "platform/qt/OverlayWidget.h"
 #include "platform/qt/ScreenView.h"
 
 namespace tova::qtp {
@@ -206,6 +207,7 @@ void MainWindow::detach() {
   engineConnections_.clear();
   engine_->menus.setObserver(nullptr);
   dirty_.clear();
+  overlay_ = nullptr;  // a child of Picture1's widget
   for (auto& [name, w] : surfaces_) delete w;
   surfaces_.clear();
   // The check window shows an engine surface too: it goes with the engine.
@@ -273,6 +275,8 @@ void MainWindow::attach(Engine& engine) {
     if (!image) continue;
     surfaces_[s->name()] = new SurfaceWidget(*image, *this, screen_);
   }
+  if (surfaces_.count("Picture1"))
+    overlay_ = new OverlayWidget(surfaces_["Picture1"]->surface(), surfaces_["Picture1"]);
   check_->raise();
   engineConnections_.push_back(connect(check_, &QPushButton::clicked, this, [this] {
     engine_->dispatch(EventKind::Input, [this] { engine_->Command4_Click(); });
@@ -357,17 +361,30 @@ void MainWindow::setSize(double widthTwips, double heightTwips) {
 
 double MainWindow::dpr() const { return devicePixelRatioF(); }
 
+namespace {
+// The screen's available area in device pixels.
+QSize availableArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+  return {static_cast<int>(avail.width() * ratio), static_cast<int>(avail.height() * ratio)};
+}
+// The designed window with its frame, in story pixels.
+constexpr int kDesignedWidth = 701, kDesignedHeight = 513;
+}  // namespace
+
 void MainWindow::setZoom(int zoom) {
   if (zoom < 1 || zoom > 3) {
-    // The designed window with its frame, 701 x 513 story pixels, against
-    // the screen's available area in device pixels.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-    zoom = display::startZoom(static_cast<int>(avail.width() * ratio), static_cast<int>(avail.height() * ratio), 701, 513);
+    const QSize avail = availableArea();
+    zoom = display::startZoom(avail.width(), avail.height(), kDesignedWidth, kDesignedHeight);
   }
   zoom_ = zoom;
   layoutClient();
+}
+
+int MainWindow::largestZoom() const {
+  const QSize avail = availableArea();
+  return display::largestZoom(avail.width(), avail.height(), kDesignedWidth, kDesignedHeight);
 }
 
 void MainWindow::layoutClient() {
@@ -537,6 +554,10 @@ void MainWindow::showPopupMenu(MenuItem& item) {
 }
 
 bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != nullptr; }
+
+void MainWindow::setOverlay(const Overlay& overlay) {
+  if (overlay_) overlay_->setOverlay(overlay);
+}
 
 void MainWindow::closeWindow() {
   closing_ = true;

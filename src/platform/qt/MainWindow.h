@@ -22,6 +22,7 @@ class QPushButton;
 namespace tova::qtp {
 
 class SurfaceWidget;
+class OverlayWidget;
 
 class MainWindow : public QMainWindow, public WindowHost {
   Q_OBJECT
@@ -44,9 +45,11 @@ class MainWindow : public QMainWindow, public WindowHost {
   // Repaints at once every surface whose picture changed.
   void flush();
   // The zoom of the normal window: 1, 2 or 3 device pixels per story pixel;
-  // 0 chooses it from the screen's available area. Before the window start.
-  void setZoom(int zoom);
-  int zoom() const { return zoom_; }
+  // 0 chooses it from the screen's available area (before the window start).
+  // In full screen a new zoom waits for the normal window.
+  void setZoom(int zoom) override;
+  int zoom() const override { return zoom_; }
+  int largestZoom() const override;
 
   // WindowHost
   void setCaption(const std::u16string& caption) override;
@@ -71,6 +74,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void showPopupMenu(MenuItem& menu) override;
   bool menuOpen() const override;
   void closeWindow() override;
+  void setOverlay(const Overlay& overlay) override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
   Engine* engine() { return engine_; }
@@ -121,6 +125,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::vector<QPointer<QObject>> menuObjects_;
   std::map<std::string, SurfaceWidget*> surfaces_;
   std::set<SurfaceWidget*> dirty_;
+  OverlayWidget* overlay_ = nullptr;  // over Picture1's widget
   QTimer timer1_, timer2_;
   double widthTwips_ = 0, heightTwips_ = 0;
   WindowState state_ = WindowState::Normal;
