@@ -164,6 +164,10 @@ no_crash_report() {
   fi
 }
 
+# The items of 設定: the original's five (文章速度, the two volumes, 全画面化,
+# 自動で読む) first, then the reader's comforts.
+setting_items=13
+
 # --- the reader's own windows --------------------------------------------------------
 # Every wait below is bounded: what does not come in time fails the caller.
 

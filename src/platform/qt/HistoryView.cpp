@@ -30,7 +30,8 @@ class HistoryPanel : public QWidget {
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setWordWrap(true);
     list_->setStyleSheet(QStringLiteral("QListWidget { background: rgba(0, 0, 40, 150); color: white;"
-                                        " border: 1px solid rgba(255, 255, 255, 90); }"));
+                                        " border: 1px solid rgba(255, 255, 255, 90); }"
+                                        " QListWidget::item { background: transparent; color: white; }"));
     QFont f = list_->font();
     f.setPixelSize(std::max(12, parent->height() / 30));
     list_->setFont(f);

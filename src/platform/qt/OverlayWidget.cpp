@@ -61,14 +61,19 @@ void OverlayWidget::paintEvent(QPaintEvent*) {
   const QFontMetrics m(font);
   const int pad = static_cast<int>(3 * scale);
   // A label on a dark, half-transparent plate, so it reads over any picture.
-  auto label = [&](const std::u16string& text, bool right) {
+  // The mode at the top right, clear of the text's first rows at the left;
+  // a notice at the bottom left.
+  auto label = [&](const std::u16string& text, bool modeLabel) {
     const QString s = toQString(text);
+    const int margin = static_cast<int>((inset + 4) * scale);
     QRect box(0, 0, m.horizontalAdvance(s) + 2 * pad, m.height() + pad);
-    box.moveTop(static_cast<int>((inset + 4) * scale));
-    if (right)
-      box.moveRight(width() - static_cast<int>((inset + 4) * scale));
-    else
-      box.moveLeft(static_cast<int>((inset + 4) * scale));
+    if (modeLabel) {
+      box.moveTop(margin);
+      box.moveRight(width() - margin);
+    } else {
+      box.moveBottom(height() - margin);
+      box.moveLeft(margin);
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 150));
     p.drawRoundedRect(box, pad, pad);

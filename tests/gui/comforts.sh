@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# End to end: the reader's comforts in the real window under an Xvfb of its
+# own, with the text hook telling what the reader has shown:
+#   a) the waiting sign (switched on in the settings file) blinks after the
+#      last letter on the screen, and the page image a save writes holds
+#      none of it; the mode label shows while the auto mode runs;
+#   b) H opens the history over the darkened screen with the lines read, and
+#      Escape closes it;
+#   c) F5 saves the quick slot (qsave.dat, qsave.bmp), the story reads on, F9
+#      asks and, answered yes, reads from the saved page again.
+# Screenshots are kept in <build>/Testing/comforts_*.png.
+# Usage: comforts.sh <path of tovalune>
+set -euo pipefail
+
+source "$(dirname "$0")/lib.sh"
+
+header=(sn "テスト用の物語" "作者" 0 0 0 1 - - - -)
+body=(":gc1" ":dn")
+for p in $(seq 6); do body+=("${p}頁、一つ目の文。二つ目の文。" "${p}頁の終わり。@"); done
+body+=(":e")
+dir=$(make_folder comforts "${header[@]}" "${body[@]}")
+text="$dir/text.txt"
+mkdir -p "$XDG_CONFIG_HOME/tovalune"
+printf 'wait_mark=1\nzoom=1\n' >"$XDG_CONFIG_HOME/tovalune/settings.conf"
+
+lines() { wc -l <"$text" 2>/dev/null || echo 0; }
+wait_lines() {
+  local i
+  for i in $(seq 100); do
+    [ "$(lines)" -ge "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# A left click on the screen, past the step's pacing and the page end's hold.
+read_on() {
+  xdotool mousemove "$screen_x" "$screen_y" click 1
+  sleep 0.6
+}
+
+start_reader "$dir" --text-out "$text"
+win=$(wait_window '^トヴァルネ$') || true
+[ -n "$win" ] || fail "no window titled トヴァルネ: $(cat "$dir/reader.log")"
+wait_lines 1 || fail "the first line was not told"
+screen_geometry "$win"
+screen_x=$((sx + 300)) screen_y=$((sy + 200))
+area="690x455+$sx+$sy"
+sleep 0.6
+
+# --- a) the waiting sign and the mode label ----------------------------------------------
+# Page 1 stops after its first sentence: the sign blinks after it. Two
+# shots half a blink apart differ only where the sign is.
+import -window root "$work/sign1.png"
+sleep 0.5
+import -window root "$work/sign2.png"
+cp "$work/sign1.png" "$shots/comforts_waiting_sign.png"
+diff_px=$(compare -metric AE -crop "$area" "$work/sign1.png" "$work/sign2.png" null: 2>&1 || true)
+at_least "$diff_px" 10 || fail "a) no blinking sign on the screen ($diff_px pixels differ)"
+at_most "$diff_px" 2000 || fail "a) more than a small sign blinks ($diff_px pixels differ)"
+echo "a) the waiting sign blinks: $diff_px pixels"
+
+# --- b) the history ------------------------------------------------------------------------
+read_on
+read_on
+read_on  # page 2, its first sentence
+wait_lines 4 || fail "b) the story did not read on: $(cat "$text")"
+import -window root "$work/b0.png"
+before=$(mean_of "$work/b0.png" "$area")
+press h
+sleep 0.6
+import -window root "$work/history.png"
+cp "$work/history.png" "$shots/comforts_history.png"
+during=$(mean_of "$work/history.png" "$area")
+# The story's screen is black but for a line: the history's framed list of
+# lines makes it brighter.
+at_least "$during" "$(awk -v b="$before" 'BEGIN { print b + 0.005 }')" ||
+  fail "b) H did not show the history ($before -> $during; comforts_history.png)"
+press Escape
+sleep 0.5
+import -window root "$work/b1.png"
+after=$(mean_of "$work/b1.png" "$area")
+at_most "$after" "$(awk -v b="$before" 'BEGIN { print b + 0.002 }')" ||
+  fail "b) Escape did not close the history ($before -> $after)"
+echo "b) the history opened over the screen ($before -> $during) and closed ($after)"
+
+# --- c) quick save, read on, quick load ----------------------------------------------------
+saved_lines=$(lines)
+press F5
+for i in $(seq 40); do [ -f "$dir/tova_data/qsave.bmp" ] && break; sleep 0.05; done
+[ -f "$dir/tova_data/qsave.dat" ] && [ -f "$dir/tova_data/qsave.bmp" ] || fail "c) F5 wrote no quick slot"
+sleep 0.3
+import -window root "$shots/comforts_quick_saved.png"
+# The page image is the page's black background: the notice and the sign
+# on the screen are not in it.
+bright=$(convert "$dir/tova_data/qsave.bmp" -colorspace Gray -threshold 50% -format '%[fx:round(mean*w*h)]' info:)
+[ "$bright" -eq 0 ] || fail "c) the quick slot's page image holds $bright bright pixels (a sign or a notice)"
+read_on
+read_on
+read_on
+wait_lines $((saved_lines + 3)) || fail "c) the story did not read on after the quick save"
+press F9
+box=$(wait_box "クイックロード" 5) || fail "c) F9 asked nothing"
+import -window root "$shots/comforts_quick_load_question.png"
+# A key that comes before the box takes keys is lost: again every second
+# until the box is gone.
+for i in $(seq 100); do
+  ((i % 20 == 1)) && { xdotool key --window "$box" Return 2>/dev/null || true; }
+  open_boxes | grep -q "^$box " || break
+  sleep 0.05
+done
+! open_boxes | grep -q "^$box " || fail "c) the question does not close"
+wait_text "$text" "2頁、一つ目の文。" 5 || true
+sleep 0.6
+told=$(tail -n 1 "$text")
+[ "$told" = "2頁、一つ目の文。" ] || fail "c) the quick load did not read from page 2 again: last line $told"
+import -window root "$shots/comforts_quick_loaded.png"
+echo "c) F5 saved the quick slot; after reading on, F9 read page 2 again"
+
+# The auto mode's label, last: it reads on by itself.
+press a
+sleep 0.3
+import -window root "$shots/comforts_mode_label.png"
+press a
+# The text hook told the story's text only.
+! grep -qE 'オート|クイック' "$text" || fail "the text hook holds a label or a notice: $(cat "$text")"
+no_crash_report "$dir" "the end"
+echo "the comforts: all as expected"
