@@ -134,6 +134,7 @@ void Engine::wireMenus() {
   on("ModeLabel", &Engine::ModeLabel_Click);
   on("WaitMark", &Engine::WaitMark_Click);
   on("SkipUnread", &Engine::SkipUnread_Click);
+  on("SlotPreview", &Engine::SlotPreview_Click);
   // The popup's items do what their namesakes in the bar do.
   on("save_r", &Engine::save_Click);
   on("load_r", &Engine::load_Click);

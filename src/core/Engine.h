@@ -466,6 +466,13 @@ class Engine {
   void Picture5_MouseDown(int button, int shift, float x, float y);
   void Picture5_KeyDown(int keyCode, int shift);
 
+  // --- the bookmark screen's previews (persist/BookmarkPreview.cpp) -------------------
+  // The page image of `slot` (0: none) beside the list while the pointer
+  // rests on its row; 設定 → しおりの縮小画像 turns them off.
+  void ShowSlotPreview(int32 slot);
+  void SlotPreview_Click();
+  bool SlotPreviewWanted() const;
+
   // --- the endings record (persist/Endings.cpp) ---------------------------------------
   // Reads ch.dat into Vars(1..19) ("ending check 1").
   void Endcheck1();
@@ -671,6 +678,11 @@ class Engine {
   bool historyReplay_ = false;  // a load's earlier pages are being replayed
   void historyLetters(const Text& letters);
   void historyRowEnd();
+
+  // persist/BookmarkPreview.cpp: the slot shown and its picture
+  int32 previewSlot_ = 0;
+  PicturePtr previewPicture_;
+  void previewInto(Overlay& o) const;
 
   // text/TextHook.cpp
   Text hookLine_, hookSentence_;

@@ -36,6 +36,17 @@ void Engine::Renew() {
   autoRead_ = false;
   autoHeldAt_ = 0;
   lettersShown_ = 0;
+  history_.clear();
+  historyRow_.clear();
+  historyPage_ = 0;
+  historyPageBase_ = 0;
+  historyReplay_ = false;
+  waitMarkShown_ = false;
+  notice_.clear();
+  noticeAt_ = 0;
+  overlay_ = Overlay{};
+  previewSlot_ = 0;
+  previewPicture_.reset();
   hookLine_.clear();
   hookSentence_.clear();
   savedMarks_.clear();

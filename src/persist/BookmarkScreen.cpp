@@ -116,11 +116,13 @@ void Engine::Picture5_MouseMove(int, int, float x, float y) {
   }
   Picture5->setForeColor(kWhite);
   Picture5->refresh();
+  ShowSlotPreview(under > 0 ? st.SlotBase + under : 0);
 }
 
 void Engine::hideBookmarkScreen() {
   Picture5->setVisible(false);
   Picture5->setPicture(nullptr);
+  ShowSlotPreview(0);
 }
 
 void Engine::closeAndResume() {

@@ -111,6 +111,10 @@ struct Overlay {
   // Where the sign goes: the pen on Picture1 after the last letter (points)
   // and the letters' size (points).
   float markX = 0, markY = 0, markSize = 12;
+  // A bookmark's page image shown scaled down beside the bookmark screen's
+  // list (none: empty), and its place on the screen in points.
+  PicturePtr preview;
+  float previewX = 0, previewY = 0, previewWidth = 0, previewHeight = 0;
   bool operator==(const Overlay&) const = default;
 };
 

@@ -32,6 +32,7 @@ void Engine::WaitMark_Click() {
 void Engine::MarkSigns() {
   menus["ModeLabel"].setChecked(ModeLabelWanted());
   menus["WaitMark"].setChecked(WaitMarkWanted());
+  menus["SlotPreview"].setChecked(SlotPreviewWanted());
 }
 
 void Engine::Notice(const std::u16string& text) {
@@ -57,6 +58,7 @@ void Engine::UpdateOverlay() {
     o.markY = static_cast<float>(waitMark_.y);
     o.markSize = static_cast<float>(waitMark_.size);
   }
+  previewInto(o);
   if (o == overlay_) return;
   overlay_ = o;
   pf.window.setOverlay(o);

@@ -166,7 +166,7 @@ no_crash_report() {
 
 # The items of 設定: the original's five (文章速度, the two volumes, 全画面化,
 # 自動で読む) first, then the reader's comforts.
-setting_items=13
+setting_items=14
 
 # --- the reader's own windows --------------------------------------------------------
 # Every wait below is bounded: what does not come in time fails the caller.

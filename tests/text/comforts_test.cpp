@@ -364,6 +364,43 @@ TEST_F(Comforts, TheModeLabelSaysAutoAndSkipWhileTheyRunAndCanBeSwitchedOff) {
   EXPECT_TRUE(eng().overlay().mode.empty());
 }
 
+// --- the bookmark screen's previews ---------------------------------------------------------
+
+TEST_F(Comforts, APreviewOfTheRowUnderThePointerShowsBesideTheListNeverOnTheScreen) {
+  open(pages(6));
+  readToPage(3);
+  reader->run([this] { eng().SaveSlotFiles(2); });
+  ASSERT_TRUE(fs::exists(folder.data() / "save2.bmp"));
+  reader->run([this] { eng().load_Click(); });
+  ASSERT_TRUE(eng().Picture5->visible());
+  auto& screen = dynamic_cast<qtp::ImageSurface&>(*eng().Picture5);
+  auto moveTo = [&](float x, float y) { reader->run([&] { eng().Picture5_MouseMove(0, 0, x, y); }); };
+  moveTo(100, 69 * 2.5f);  // row 3: empty
+  EXPECT_FALSE(eng().overlay().preview);
+  const QImage without = screen.shown().copy();
+  moveTo(100, 69 * 1.5f);  // row 2: slot 2
+  ASSERT_TRUE(eng().overlay().preview);
+  EXPECT_EQ(window().overlay.preview, eng().overlay().preview);
+  EXPECT_GT(eng().overlay().previewX, 435.f);  // beside the list, not over it
+  EXPECT_EQ(eng().overlay().preview->width(), QImage(QString::fromStdString((folder.data() / "save2.bmp").string())).width());
+  // The screen's own picture differs only by the row's highlight: the
+  // preview is not drawn on it.
+  moveTo(100, 69 * 2.5f);
+  EXPECT_FALSE(eng().overlay().preview);
+  EXPECT_TRUE(screen.shown() == without);
+  moveTo(480, 150);  // the ribbon
+  EXPECT_FALSE(eng().overlay().preview);
+  moveTo(100, 69 * 1.5f);
+  reader->run([this] { eng().Picture5_MouseDown(2, 0, 100, 69 * 1.5f); });  // the right button closes it
+  EXPECT_FALSE(eng().Picture5->visible());
+  EXPECT_FALSE(eng().overlay().preview);
+  // Switched off in 設定: none.
+  choose("SlotPreview");
+  reader->run([this] { eng().load_Click(); });
+  moveTo(100, 69 * 1.5f);
+  EXPECT_FALSE(eng().overlay().preview);
+}
+
 // --- the Ctrl skip over unread text ---------------------------------------------------------
 
 TEST_F(Comforts, SkipUnreadLetsCtrlPassUnreadTextButAChoiceStillStopsIt) {

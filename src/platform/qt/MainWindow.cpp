@@ -207,7 +207,8 @@ void MainWindow::detach() {
   engineConnections_.clear();
   engine_->menus.setObserver(nullptr);
   dirty_.clear();
-  overlay_ = nullptr;  // a child of Picture1's widget
+  delete overlay_;
+  overlay_ = nullptr;
   for (auto& [name, w] : surfaces_) delete w;
   surfaces_.clear();
   // The check window shows an engine surface too: it goes with the engine.
@@ -275,8 +276,9 @@ void MainWindow::attach(Engine& engine) {
     if (!image) continue;
     surfaces_[s->name()] = new SurfaceWidget(*image, *this, screen_);
   }
+  // Made after the surfaces' widgets, so it lies over all of them.
   if (surfaces_.count("Picture1"))
-    overlay_ = new OverlayWidget(surfaces_["Picture1"]->surface(), surfaces_["Picture1"]);
+    overlay_ = new OverlayWidget(surfaces_["Picture1"]->surface(), surfaces_["Picture1"], screen_);
   check_->raise();
   engineConnections_.push_back(connect(check_, &QPushButton::clicked, this, [this] {
     engine_->dispatch(EventKind::Input, [this] { engine_->Command4_Click(); });

@@ -16,12 +16,13 @@ constexpr int kBlinkMs = 500;
 constexpr double kPixelsPerPoint = 4.0 / 3.0;
 }  // namespace
 
-OverlayWidget::OverlayWidget(ImageSurface& surface, QWidget* screen) : QWidget(screen), surface_(surface) {
+OverlayWidget::OverlayWidget(ImageSurface& surface, QWidget* shown, QWidget* parent)
+    : QWidget(parent), surface_(surface), shown_(shown) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
-  setGeometry(screen->rect());
-  screen->installEventFilter(this);
+  setGeometry(shown->geometry());
+  shown->installEventFilter(this);
   blink_.setInterval(kBlinkMs);
   connect(&blink_, &QTimer::timeout, this, [this] {
     markOn_ = !markOn_;
@@ -32,7 +33,8 @@ OverlayWidget::OverlayWidget(ImageSurface& surface, QWidget* screen) : QWidget(s
 }
 
 bool OverlayWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == shown_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    setGeometry(shown_->geometry());
   return false;
 }
 
@@ -49,7 +51,7 @@ void OverlayWidget::setOverlay(const Overlay& overlay) {
 }
 
 void OverlayWidget::paintEvent(QPaintEvent*) {
-  if (overlay_.mode.empty() && overlay_.notice.empty() && !overlay_.waitMark) return;
+  if (overlay_.mode.empty() && overlay_.notice.empty() && !overlay_.waitMark && !overlay_.preview) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   // The widget's pixels per story pixel (a zoom or the full-screen scale).
@@ -80,6 +82,17 @@ void OverlayWidget::paintEvent(QPaintEvent*) {
     p.setPen(QColor(255, 255, 255, 230));
     p.drawText(box, Qt::AlignCenter, s);
   };
+  if (overlay_.preview) {
+    // Scaled smoothly into its place, in a thin light frame.
+    const QRectF place((inset + overlay_.previewX * kPixelsPerPoint) * scale,
+                       (inset + overlay_.previewY * kPixelsPerPoint) * scale,
+                       overlay_.previewWidth * kPixelsPerPoint * scale, overlay_.previewHeight * kPixelsPerPoint * scale);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(place, imageOf(*overlay_.preview));
+    p.setPen(QPen(QColor(255, 255, 255, 200), std::max(1.0, scale)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(place.adjusted(-1, -1, 1, 1));
+  }
   if (!overlay_.mode.empty()) label(overlay_.mode, true);
   if (!overlay_.notice.empty()) label(overlay_.notice, false);
   if (overlay_.waitMark && markOn_) {

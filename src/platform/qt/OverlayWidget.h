@@ -1,8 +1,8 @@
 #pragma once
 // The player's signs over the story's screen (the mode label, a notice, the
-// blinking waiting sign), drawn in a transparent widget over the screen's
-// surface widget: they are never part of the surface's picture, so page
-// images, bookmark images and the text hook never hold them. Clicks go
+// blinking waiting sign, a bookmark's preview), drawn in a transparent widget
+// over the surfaces' widgets: they are never part of a surface's picture, so
+// page images, bookmark images and the text hook never hold them. Clicks go
 // through to the screen below.
 #include <QTimer>
 #include <QWidget>
@@ -15,8 +15,9 @@ class ImageSurface;
 
 class OverlayWidget : public QWidget {
  public:
-  // Over `screen`, which shows `surface`; follows its size.
-  OverlayWidget(ImageSurface& surface, QWidget* screen);
+  // A child of `parent` over its child `shown`, which shows `surface` (and
+  // under which the bookmark screen lies); follows its place and size.
+  OverlayWidget(ImageSurface& surface, QWidget* shown, QWidget* parent);
   void setOverlay(const Overlay& overlay);
   const Overlay& overlay() const { return overlay_; }
 
@@ -26,6 +27,7 @@ class OverlayWidget : public QWidget {
 
  private:
   ImageSurface& surface_;
+  QWidget* shown_;
   Overlay overlay_;
   QTimer blink_;
   bool markOn_ = true;
