@@ -12,8 +12,9 @@ namespace tova {
 namespace {
 constexpr const char* kPreviewKey = "bookmark_preview";
 // The place beside the list, under the ribbon that switches the slots, in
-// points: a 4:3 picture the width of the ribbon's column.
-constexpr float kPreviewX = 440, kPreviewY = 280, kPreviewWidth = 84, kPreviewHeight = 63;
+// points: a 4:3 picture the width of the ribbon's column, inside the part of
+// the screen the window shows.
+constexpr float kPreviewX = 430, kPreviewY = 280, kPreviewWidth = 84, kPreviewHeight = 63;
 }  // namespace
 
 bool Engine::SlotPreviewWanted() const { return settings.getBool(kPreviewKey, true); }

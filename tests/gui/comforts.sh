@@ -7,7 +7,9 @@
 #   b) H opens the history over the darkened screen with the lines read, and
 #      Escape closes it;
 #   c) F5 saves the quick slot (qsave.dat, qsave.bmp), the story reads on, F9
-#      asks and, answered yes, reads from the saved page again.
+#      asks and, answered yes, reads from the saved page again;
+#   d) on the bookmark screen, the pointer on a filled row shows its page
+#      image beside the list.
 # Screenshots are kept in <build>/Testing/comforts_*.png.
 # Usage: comforts.sh <path of tovalune>
 set -euo pipefail
@@ -20,6 +22,7 @@ for p in $(seq 6); do body+=("${p}頁、一つ目の文。二つ目の文。" "$
 body+=(":e")
 dir=$(make_folder comforts "${header[@]}" "${body[@]}")
 text="$dir/text.txt"
+convert -size 705x472 "xc:rgb(20,120,40)" "BMP3:$dir/tova_data/siori.dat"
 mkdir -p "$XDG_CONFIG_HOME/tovalune"
 printf 'wait_mark=1\nzoom=1\n' >"$XDG_CONFIG_HOME/tovalune/settings.conf"
 
@@ -31,6 +34,12 @@ wait_lines() {
     sleep 0.05
   done
   return 1
+}
+# Return to the box $1, typed as on the keyboard (a key sent to the box's
+# window alone leaves its release to the next menu or box, which takes it).
+answer_yes() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Return
 }
 # A left click on the screen, past the step's pacing and the page end's hold.
 read_on() {
@@ -48,13 +57,18 @@ area="690x455+$sx+$sy"
 sleep 0.6
 
 # --- a) the waiting sign and the mode label ----------------------------------------------
-# Page 1 stops after its first sentence: the sign blinks after it. Two
-# shots half a blink apart differ only where the sign is.
+# Page 1 stops after its first sentence: the sign blinks after it (half a
+# second on, half off). Of shots a quarter of a second apart, some differ
+# from the first, and only where the sign is.
 import -window root "$work/sign1.png"
-sleep 0.5
-import -window root "$work/sign2.png"
 cp "$work/sign1.png" "$shots/comforts_waiting_sign.png"
-diff_px=$(compare -metric AE -crop "$area" "$work/sign1.png" "$work/sign2.png" null: 2>&1 || true)
+diff_px=0
+for i in 2 3 4 5; do
+  sleep 0.25
+  import -window root "$work/sign$i.png"
+  d=$(compare -metric AE -crop "$area" "$work/sign1.png" "$work/sign$i.png" null: 2>&1 || true)
+  at_least "$diff_px" "$d" || diff_px=$d
+done
 at_least "$diff_px" 10 || fail "a) no blinking sign on the screen ($diff_px pixels differ)"
 at_most "$diff_px" 2000 || fail "a) more than a small sign blinks ($diff_px pixels differ)"
 echo "a) the waiting sign blinks: $diff_px pixels"
@@ -104,7 +118,7 @@ import -window root "$shots/comforts_quick_load_question.png"
 # A key that comes before the box takes keys is lost: again every second
 # until the box is gone.
 for i in $(seq 100); do
-  ((i % 20 == 1)) && { xdotool key --window "$box" Return 2>/dev/null || true; }
+  ((i % 20 == 1)) && answer_yes "$box"
   open_boxes | grep -q "^$box " || break
   sleep 0.05
 done
@@ -115,6 +129,53 @@ told=$(tail -n 1 "$text")
 [ "$told" = "2頁、一つ目の文。" ] || fail "c) the quick load did not read from page 2 again: last line $told"
 import -window root "$shots/comforts_quick_loaded.png"
 echo "c) F5 saved the quick slot; after reading on, F9 read page 2 again"
+
+# --- d) a bookmark's preview beside the bookmark screen's list ------------------------------
+# Item $1 of the popup's five (right button on the screen).
+popup_item() {
+  local id="" x y w h i
+  for i in $(seq 120); do
+    # A click the reader takes inside its pacing is lost: again every 2 s.
+    ((i % 40 == 1)) && xdotool mousemove "$screen_x" "$screen_y" click 3
+    read -r id x y w h < <(open_menus | head -n 1) || true
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  [ -n "${id:-}" ] || fail "d) the popup did not open"
+  xdotool mousemove $((x + w / 2)) $((y + (2 * $1 - 1) * h / 10)) click 1
+  sleep 0.5
+}
+sleep 0.6
+popup_item 1  # しおりをはさむ
+import -window root "$work/d0.png"
+xdotool mousemove $((sx + 100)) $((sy + 46)) click 1  # slot 1
+box=$(wait_box "しおりをはさむ" 5) || { cp "$work/d0.png" "$shots/comforts_no_question.png"; fail "d) saving slot 1 asked nothing (comforts_no_question.png)"; }
+for i in $(seq 100); do
+  ((i % 20 == 1)) && answer_yes "$box"
+  open_boxes | grep -q "^$box " || break
+  sleep 0.05
+done
+for i in $(seq 40); do [ -f "$dir/tova_data/save1.bmp" ] && break; sleep 0.05; done
+[ -f "$dir/tova_data/save1.bmp" ] || fail "d) slot 1 was not saved"
+sleep 0.6
+popup_item 2  # しおりをはさんだ所から読む
+# The preview's place: right of the list, under the ribbon (points 430, 280,
+# 84 x 63: pixels 573, 373, 112 x 84), framed in white.
+preview_area="120x92+$((sx + 569))+$((sy + 369))"
+xdotool mousemove $((sx + 100)) $((sy + 230))  # row 3: empty
+sleep 0.5
+import -window root "$work/no_preview.png"
+xdotool mousemove $((sx + 100)) $((sy + 46))  # row 1: slot 1
+sleep 0.5
+import -window root "$work/preview.png"
+cp "$work/preview.png" "$shots/comforts_bookmark_preview.png"
+frame_without=$(convert "$work/no_preview.png" -crop "$preview_area" +repage -colorspace Gray -threshold 75% -format '%[fx:round(mean*w*h)]' info:)
+frame_with=$(convert "$work/preview.png" -crop "$preview_area" +repage -colorspace Gray -threshold 75% -format '%[fx:round(mean*w*h)]' info:)
+at_least "$frame_with" $((frame_without + 200)) ||
+  fail "d) no preview beside the list ($frame_without -> $frame_with white pixels; comforts_bookmark_preview.png)"
+xdotool click 3  # the right button closes the screen
+sleep 0.6
+echo "d) the preview of slot 1 showed beside the list ($frame_without -> $frame_with white pixels)"
 
 # The auto mode's label, last: it reads on by itself.
 press a

@@ -381,7 +381,9 @@ TEST_F(Comforts, APreviewOfTheRowUnderThePointerShowsBesideTheListNeverOnTheScre
   moveTo(100, 69 * 1.5f);  // row 2: slot 2
   ASSERT_TRUE(eng().overlay().preview);
   EXPECT_EQ(window().overlay.preview, eng().overlay().preview);
-  EXPECT_GT(eng().overlay().previewX, 435.f);  // beside the list, not over it
+  // Beside the list's text, inside the screen.
+  EXPECT_GT(eng().overlay().previewX, 400.f);
+  EXPECT_LE(eng().overlay().previewX + eng().overlay().previewWidth, 520.f);
   EXPECT_EQ(eng().overlay().preview->width(), QImage(QString::fromStdString((folder.data() / "save2.bmp").string())).width());
   // The screen's own picture differs only by the row's highlight: the
   // preview is not drawn on it.
