@@ -40,6 +40,8 @@ void Engine::QuickLoad_Click() {
   if (pf.dialogs.messageBox(u"クイックセーブした所から読んでもよろしいですか？", u"クイックロード", MsgIcon::Question,
                             MsgButtons::YesNo) != MsgResult::Yes)
     return;
+  // The loaded page shows with its text, as after the bookmark screen.
+  if (st.TextHidden == 1) ShowTextAgain();
   Syokika();
   st.Vars(491) = 1;
   pf.window.processEvents();

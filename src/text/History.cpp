@@ -43,7 +43,7 @@ std::vector<Text> Engine::HistoryLines() const {
 }
 
 void Engine::History_Click() {
-  if (st.ScenarioLoaded == 0 || Picture5->visible()) return;
+  if (Picture5->visible()) return Notice(u"しおりの画面では履歴を開けません");
   pf.dialogs.showHistory(HistoryLines());
 }
 

@@ -31,20 +31,6 @@ geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 # Mean brightness (0..1) of a w x h + x + y part of the screen shot.
 shot_mean() { mean_of "$shot" "$1"; }
 between() { awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v >= a && v <= b) }'; }
-# Chooses an item of 設定 → 全画面化; the menu bar's titles lie at fixed
-# places from the window's top left (x0, y0).
-choose_mode() {
-  local x0=$1 y0=$2 item_y=$3
-  xdotool mousemove $((x0 + 256)) $((y0 + 9)) click 1
-  sleep 0.5
-  # 全画面化 is the fourth item of 設定 (after 文章速度 and the two volumes);
-  # its submenu opens level with it.
-  xdotool mousemove $((x0 + 297)) $((y0 + 96))
-  sleep 0.5
-  xdotool mousemove $((x0 + 380)) $((y0 + 96)) mousemove $((x0 + 400)) $((y0 + item_y + 44)) click 1
-  sleep 1.5
-}
-
 # --- a) 中: the virtual 800 x 600 screen at 1.8 times --------------------------------
 open_reader
 geometry
@@ -52,7 +38,7 @@ geometry
 normal_x=$X normal_y=$Y
 xdotool mousemove $((X + 300)) $((Y + 200)) click 1  # on to the choices
 sleep 1.5
-choose_mode "$X" "$Y" 95
+choose_screen_mode "$X" "$Y" 3  # 中
 geometry
 [ "$WIDTH" -eq 1920 ] && [ "$HEIGHT" -eq 1080 ] && [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] ||
   fail "a) the window does not cover the monitor: $WIDTH x $HEIGHT at $X,$Y"
@@ -88,7 +74,7 @@ xdotool mousemove 901 0
 sleep 0.5
 import -window root "$shot"
 between "$(shot_mean 1920x15+0+2)" 0.7 1 || fail "a) no menu bar at the top edge"
-choose_mode 0 1 52
+choose_screen_mode 0 1 1  # 通常画面
 geometry
 [ "$WIDTH" -eq 695 ] && [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] ||
   fail "a) 通常画面: window $WIDTH x $HEIGHT at $X,$Y, expected 695 wide at $normal_x,$normal_y"
