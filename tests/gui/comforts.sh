@@ -9,7 +9,9 @@
 #   c) F5 saves the quick slot (qsave.dat, qsave.bmp), the story reads on, F9
 #      asks and, answered yes, reads from the saved page again;
 #   d) on the bookmark screen, the pointer on a filled row shows its page
-#      image beside the list.
+#      image beside the list;
+#   e) a reader started with screen_mode=800 in its settings opens in full
+#      screen.
 # Screenshots are kept in <build>/Testing/comforts_*.png.
 # Usage: comforts.sh <path of tovalune>
 set -euo pipefail
@@ -184,5 +186,28 @@ import -window root "$shots/comforts_mode_label.png"
 press a
 # The text hook told the story's text only.
 ! grep -qE 'オート|クイック' "$text" || fail "the text hook holds a label or a notice: $(cat "$text")"
-no_crash_report "$dir" "the end"
+no_crash_report "$dir" "the walk"
+
+# --- e) the screen mode and speed come back at the next start ------------------------------
+# Quit with Shift+Esc held; the settings say 中 and 高速, as 設定 writes them.
+xdotool mousemove "$screen_x" "$screen_y"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool keydown shift keydown Escape
+wait_exit "$reader_pid" 10 || fail "e) Shift+Esc did not close the reader"
+xdotool keyup Escape keyup shift
+printf 'speed=fast\nscreen_mode=800\nzoom=1\n' >"$XDG_CONFIG_HOME/tovalune/settings.conf"
+start_reader "$dir" --text-out "$text"
+win=$(wait_window '^トヴァルネ$') || true
+[ -n "$win" ] || fail "e) no window at the second start: $(cat "$dir/reader.log")"
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+[ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq "$screen_w" ] && [ "$HEIGHT" -eq "$screen_h" ] ||
+  fail "e) the second start is not in full screen: $WIDTH x $HEIGHT at $X,$Y"
+import -window root "$shots/comforts_started_full_screen.png"
+# No empty menu bar over the picture: it shows only at the top edge.
+top=$(mean_of "$shots/comforts_started_full_screen.png" "${screen_w}x15+0+2")
+at_most "$top" 0.2 || fail "e) a menu bar lies over the top of the full screen (brightness $top)"
+no_crash_report "$dir" "the second start"
+echo "e) the second start opened in full screen ($WIDTH x $HEIGHT), as the settings file said"
 echo "the comforts: all as expected"

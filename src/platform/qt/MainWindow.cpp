@@ -345,12 +345,23 @@ void MainWindow::mirror(MenuItem& item) {
   a->setCheckable(item.checked());
   a->setChecked(item.checked());
   if (engine_ && item.parent() == &engine_->menus.bar()) {
-    // A bar whose items are all hidden is not shown at all (full screen).
-    bool any = false;
-    for (auto& top : engine_->menus.bar().children())
-      if (top.get() != &engine_->menus.popup() && top->visible()) any = true;
-    if (menuBar()->isVisible() != any && isVisible()) menuBar()->setVisible(any);
+    syncMenuBar();
   }
+}
+
+void MainWindow::syncMenuBar() {
+  if (!engine_ || !isVisible()) return;
+  // A bar whose items are all hidden is not shown at all (full screen).
+  bool any = false;
+  for (auto& top : engine_->menus.bar().children())
+    if (top.get() != &engine_->menus.popup() && top->visible()) any = true;
+  if (menuBar()->isVisible() != any) menuBar()->setVisible(any);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // A start in full screen hid the bar's items before the window showed.
+  syncMenuBar();
 }
 
 void MainWindow::setCaption(const std::u16string& caption) { setWindowTitle(toQString(caption)); }
