@@ -47,6 +47,12 @@ void Engine::Letter_write(const Text& Letter, float Letter_ch) {
   const int mode = static_cast<int>(Letter_ch);
   if (onLetter && !historyReplay_) onLetter(Letter, mode);
   hookLetters(Letter, mode);
+  if (historyReplay_) {
+    // A load's earlier pages replayed for the history: their text is all
+    // that is wanted, and what would be drawn lies under the load's page.
+    if (mode == 1) EndRow();
+    return;
+  }
   const double fx = st.TextEffect;
 
   if (mode == 2 || mode == 3) {
