@@ -128,12 +128,23 @@ void Engine::wireMenus() {
   on("Version", &Engine::Version_Click);
   on("Exit1", &Engine::Exit1_Click);
   on("AutoRead", &Engine::AutoRead_Click);
+  on("History", &Engine::History_Click);
+  on("QuickSave", &Engine::QuickSave_Click);
+  on("QuickLoad", &Engine::QuickLoad_Click);
+  on("ModeLabel", &Engine::ModeLabel_Click);
+  on("WaitMark", &Engine::WaitMark_Click);
+  on("SkipUnread", &Engine::SkipUnread_Click);
+  on("SlotPreview", &Engine::SlotPreview_Click);
   // The popup's items do what their namesakes in the bar do.
   on("save_r", &Engine::save_Click);
   on("load_r", &Engine::load_Click);
   on("SkipRead2", &Engine::SkipRead_Click);
   on("DeleteFont2", &Engine::DeleteFont_Click);
   on("ReadBack", &Engine::ReadBack_Click);
+  for (const char* pause : {"AutoPauseShort", "AutoPauseNormal", "AutoPauseLong"})
+    menus[pause].onClick = [this, pause] { AutoPause_Click(pause); };
+  for (int zoom = 1; zoom <= 3; ++zoom)
+    menus["Zoom" + std::to_string(zoom)].onClick = [this, zoom] { Zoom_Click(zoom); };
   for (bool music : {true, false}) {
     const std::string prefix = music ? "Music" : "Sound";
     for (const VolumeLevel& level : kVolumeLevels)

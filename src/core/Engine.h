@@ -155,6 +155,12 @@ class Engine {
   // End at once without the closing handlers (nothing saved, nothing restored).
   [[noreturn]] void AbortProgram(int exitCode);
 
+  // --- the player's choices kept between runs (core/Remembered.cpp) ----------
+  void SaveSettings();  // says on standard error when the file cannot be written
+  void RememberSetting(const char* key, std::string value);
+  // The 設定 menu's marks as the settings file has them, at the window's start.
+  void ApplyRememberedSettings();
+
   // --- reset (core/Reset.cpp) ------------------------------------------------
   // The reset of the whole state before a return to the title or a load
   // ("shokika", initialisation).
@@ -239,6 +245,8 @@ class Engine {
   void NomalSpeed_Click();  // 通常 (the spelling is inherited)
   void HighSpeed_Click();   // 高速
   void NoWait_Click();      // ノーウェイト
+  // The speed kept in the settings, at the start and after every reset.
+  void ApplyRememberedSpeed();
   // The 100 ms tick: Shift+Esc, the fast-forward's next step, the music
   // loop, the auto mode.
   void Timer1_Timer();
@@ -331,6 +339,18 @@ class Engine {
   // Replays a page from its start: read-back of an earlier page, or the
   // redraw of the current one up to where the reader stands (ReplayToCurrent).
   void Page_back();
+  // The replay's lines from LineNo + 1 to the page's stop (or, for a redraw,
+  // to the reader's line); false when a picture change stopped it for its
+  // own redraw.
+  bool replayLines(bool redraw);
+
+  // --- the history of lines (text/History.cpp) ---------------------------------------
+  void History_Click();
+  // What the history shows: every row shown since the start, oldest first,
+  // an empty line between pages; the row the reader stopped inside of last.
+  std::vector<Text> HistoryLines() const;
+  // A bookmark load's earlier pages, replayed into the history only.
+  void HistoryOfEarlierPages();
 
   // --- choices (text/Choices.cpp) -------------------------------------------------
   // The mouse over the screen: the band under it follows it over the choices.
@@ -358,8 +378,32 @@ class Engine {
   bool autoRead() const { return autoRead_; }
   // The pause before the next step, in ms.
   std::uint32_t AutoReadPause() const;
+  // The menu 自動で読む間 (its items AutoPauseShort, …Normal, …Long): the
+  // pause kept in the settings, and the mark that follows it.
+  void AutoPause_Click(const char* item);
+  void MarkAutoPause();
   // Timer1's look at the auto mode: reads on once the pause has passed.
   void AutoReadCheck();
+
+  // --- the player's signs over the screen (text/Signs.cpp) -------------------------
+  // Drawn by the window's overlay, never on a surface. The mode label (on by
+  // default) and the waiting sign (off by default, the original's look) are
+  // settings with their items in 設定.
+  void ModeLabel_Click();
+  void WaitMark_Click();
+  void MarkSigns();
+  bool ModeLabelWanted() const;
+  bool WaitMarkWanted() const;
+  // A short word to the player in the window's corner for kNoticeMs.
+  void Notice(const std::u16string& text);
+  static constexpr std::uint32_t kNoticeMs = 2500;
+  // The overlay as the state now has it, told to the window when it changed.
+  void UpdateOverlay();
+  // Timer1's look: the notice's time, and the states that hide the sign.
+  void OverlayCheck();
+  // The waiting sign after the last letter drawn, or none.
+  void ShowWaitMark(bool shown);
+  const Overlay& overlay() const { return overlay_; }
 
   // --- the text hook (text/TextHook.cpp) -----------------------------------------------------
   // Told of every text line as it is shown (not of read-back and redraws) and
@@ -389,6 +433,13 @@ class Engine {
   // without its 100 ms pace; the screen is shown at most once per display frame.
   void CtrlSkip();
   bool ctrlSkipping() const { return ctrlSkip_; }
+  // 設定 → 未読も飛ばす: the Ctrl skip passes over unread lines too (the
+  // fast-forward never does).
+  void SkipUnread_Click();
+  bool SkipUnreadWanted() const;
+  // The skip ends before this line: an unread line, unless the Ctrl skip
+  // passes over those too.
+  bool CtrlSkipStopsAt(int32 line) const;
 
   // --- bookmark files (persist/Bookmarks.cpp) -------------------------------------
   // The bookmark files of a slot: ps is the ".dat" path, the page image is
@@ -408,6 +459,14 @@ class Engine {
   // The load proper, from a prepared bookmark: ends in the step.
   void applyBookmark(const PreparedBookmark& b);
 
+  // --- quick save and quick load (persist/QuickSave.cpp) ------------------------------
+  // F5 and F9 (and their 設定 items): the slot kQuickSlot, files "qsave.dat"
+  // and "qsave.bmp". Why neither can be used now, or empty.
+  void QuickSave_Click();
+  void QuickLoad_Click();
+  std::u16string QuickRefusal() const;
+  static constexpr int32 kQuickSlot = 11;
+
   // --- the bookmark screen (persist/BookmarkScreen.cpp) -------------------------------
   // The menu items "しおりをはさむ" and "しおりから読む": the screen in mode
   // 1 (save) or 2 (load), drawn with the slots from SlotBase + 1.
@@ -421,6 +480,13 @@ class Engine {
   // Esc and the title menu's return: the screen closes; opened from the
   // title, the title comes back with its choices.
   void leaveBookmarkScreen();
+
+  // --- the bookmark screen's previews (persist/BookmarkPreview.cpp) -------------------
+  // The page image of `slot` (0: none) beside the list while the pointer
+  // rests on its row; 設定 → しおりの縮小画像 turns them off.
+  void ShowSlotPreview(int32 slot);
+  void SlotPreview_Click();
+  bool SlotPreviewWanted() const;
 
   // --- the endings record (persist/Endings.cpp) ---------------------------------------
   // Reads ch.dat into Vars(1..19) ("ending check 1").
@@ -469,6 +535,12 @@ class Engine {
   void FullScreenLayout();
   // The start on a desktop 640 pixels wide: full screen at once.
   void StartOn640Desktop();
+  // The start in the full-screen mode the player left the reader in.
+  void RestoreScreenMode();
+  // The menu 画面の大きさ: the normal window's zoom, kept in the settings;
+  // the items the screen cannot hold are disabled.
+  void Zoom_Click(int zoom);
+  void MarkZoom();
   // Mouse over the window background, in twips: in full screen the menu bar
   // comes back at the top edge.
   void Form_MouseMove(int button, int shift, float x, float y);
@@ -601,6 +673,31 @@ class Engine {
   // text/AutoRead.cpp
   bool autoRead_ = false;
   std::uint32_t autoHeldAt_ = 0;  // last tick the auto mode was held by a menu or a screen
+
+  // text/Signs.cpp, and the pen after the last letter (text/LetterWrite.cpp)
+  struct PenPlace {
+    double x = 0, y = 0, size = 12;
+  };
+  PenPlace letterEnd_, waitMark_;
+  bool waitMarkShown_ = false;
+  std::u16string notice_;
+  std::uint32_t noticeAt_ = 0;
+  Overlay overlay_;
+
+  // text/History.cpp: the rows kept, the row being written, the page the
+  // last row belongs to (counted apart for each load: historyPageBase_)
+  std::deque<Text> history_;
+  Text historyRow_;
+  int32 historyPage_ = 0;
+  int32 historyPageBase_ = 0;
+  bool historyReplay_ = false;  // a load's earlier pages are being replayed
+  void historyLetters(const Text& letters);
+  void historyRowEnd();
+
+  // persist/BookmarkPreview.cpp: the slot shown and its picture
+  int32 previewSlot_ = 0;
+  PicturePtr previewPicture_;
+  void previewInto(Overlay& o) const;
 
   // text/TextHook.cpp
   Text hookLine_, hookSentence_;

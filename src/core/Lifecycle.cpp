@@ -11,7 +11,6 @@ namespace tova {
 
 void Engine::Form_Load() {
   Midi = std::make_unique<clsMIDI>(pf.midi);
-  ApplyVolumes();
   DefaultFontCheck();
   pf.window.setSize(10520, 7700);
   pf.window.centre();
@@ -27,7 +26,11 @@ void Engine::Form_Load() {
   st.DesktopHeight = pf.window.desktopHeight();
   // A desktop exactly 640 pixels wide (device pixels) is already the smallest
   // full-screen size: the window starts in that layout.
-  if (st.DesktopWidth == 640) StartOn640Desktop();
+  ApplyRememberedSettings();
+  if (st.DesktopWidth == 640)
+    StartOn640Desktop();
+  else
+    RestoreScreenMode();
 }
 
 void Engine::DefaultFontCheck() {

@@ -87,6 +87,24 @@ MenuModel::MenuModel() {
   zengamen.add("Zengamen800600", u"中");
   zengamen.add("Zengamen1024768", u"小");
   option1.add("AutoRead", u"自動で読む（A）");
+  // The reader's own comforts, after the original's items: the auto mode's
+  // pause before it reads on, and the normal window's zoom (a zoom the
+  // screen cannot hold is disabled).
+  MenuItem& pause = option1.add("AutoPause", u"自動で読む間");
+  pause.add("AutoPauseShort", u"短め");
+  pause.add("AutoPauseNormal", u"普通").setChecked(true);
+  pause.add("AutoPauseLong", u"長め");
+  MenuItem& zoom = option1.add("WindowZoom", u"画面の大きさ");
+  zoom.add("Zoom1", u"1倍").setChecked(true);
+  zoom.add("Zoom2", u"2倍");
+  zoom.add("Zoom3", u"3倍");
+  option1.add("History", u"履歴（H）");
+  option1.add("QuickSave", u"クイックセーブ（F5）");
+  option1.add("QuickLoad", u"クイックロード（F9）");
+  option1.add("ModeLabel", u"モードを表示").setChecked(true);
+  option1.add("WaitMark", u"待ちの印を出す");
+  option1.add("SkipUnread", u"未読も飛ばす");
+  option1.add("SlotPreview", u"しおりの縮小画像").setChecked(true);
   bar_.add("Version", u"バージョン情報");
   bar_.add("Exit1", u"終了");
   MenuItem& right = bar_.add("RightClick", u"右クリック");

@@ -36,6 +36,17 @@ void Engine::Renew() {
   autoRead_ = false;
   autoHeldAt_ = 0;
   lettersShown_ = 0;
+  history_.clear();
+  historyRow_.clear();
+  historyPage_ = 0;
+  historyPageBase_ = 0;
+  historyReplay_ = false;
+  waitMarkShown_ = false;
+  notice_.clear();
+  noticeAt_ = 0;
+  overlay_ = Overlay{};
+  previewSlot_ = 0;
+  previewPicture_.reset();
   hookLine_.clear();
   hookSentence_.clear();
   savedMarks_.clear();
@@ -113,6 +124,7 @@ void Engine::Syokika() {
   menus["NomalSpeed"].setChecked(true);
   menus["HighSpeed"].setChecked(false);
   menus["NoWait"].setChecked(false);
+  ApplyRememberedSpeed();
 
   // The stopwatches.
   for (long i = 1; i <= 10; ++i) st.TimerSlots(i) = 0;

@@ -1,12 +1,27 @@
 // The screen modes: the normal window and the three full-screen sizes of the
 // submenu "全画面化", the full-screen layout, the start on a 640-pixel desktop,
 // the menus at the top edge in full screen and the desktop restore at closing.
+// The mode the player chose is kept in the settings ("screen_mode=window",
+// "640", "800" or "1024") and taken again at the next start; so is the normal
+// window's zoom ("zoom=1", "2" or "3").
+#include <string>
+
 #include "core/Engine.h"
 
 namespace tova {
 
 namespace {
 constexpr const char* kScreenModeItems[] = {"NomalGamen", "Zengamen640480", "Zengamen800600", "Zengamen1024768"};
+constexpr const char* kScreenModeKey = "screen_mode";
+// The full-screen modes: the item, the virtual screen and the setting's value.
+struct FullScreenMode {
+  const char* item;
+  int32 width, height;
+  const char* remembered;
+};
+constexpr FullScreenMode kFullScreenModes[] = {{"Zengamen640480", 640, 480, "640"},
+                                               {"Zengamen800600", 800, 600, "800"},
+                                               {"Zengamen1024768", 1024, 768, "1024"}};
 constexpr double kTwipsPerPixel = 15;
 // The surfaces' top in every full-screen mode before the layout centres them.
 constexpr double kFullScreenTop = 50;
@@ -32,6 +47,8 @@ void Engine::PrepareModeRedraw() {
 void Engine::ChooseFullScreen(const char* item, int32 width, int32 height) {
   if (menus[item].checked()) return;
   if (st.ReplayMode == 1) return Refuse(ReplayRefusal(u"画面を切り替えられません"));
+  for (const FullScreenMode& m : kFullScreenModes)
+    if (std::string_view(m.item) == item) RememberSetting(kScreenModeKey, m.remembered);
   PrepareModeRedraw();
   DispObject().SetDisplayMode(width, height, 0);
   if (menus["NomalGamen"].checked()) TitleBar_toggle();  // between full-screen sizes it stays off
@@ -69,6 +86,7 @@ void Engine::FullScreenLayout() {
 void Engine::NomalGamen_Click() {
   if (menus["NomalGamen"].checked()) return;
   if (st.ReplayMode == 1) return Refuse(ReplayRefusal(u"画面を切り替えられません"));
+  RememberSetting(kScreenModeKey, "window");
   PrepareModeRedraw();
   for (Surface* s : {Picture1.get(), Picture5.get()}) {
     s->setBorder(true);
@@ -100,6 +118,42 @@ void Engine::StartOn640Desktop() {
   // The layout's step found no story yet; it must not hold back the first
   // step of the scenario start, a few milliseconds later, in its 32 ms gate.
   st.LastTick = 0;
+}
+
+void Engine::RestoreScreenMode() {
+  const std::string remembered = settings.get(kScreenModeKey).value_or("window");
+  for (const FullScreenMode& m : kFullScreenModes) {
+    if (remembered != m.remembered) continue;
+    // As the menu item does, before any story is loaded: nothing to redraw.
+    DispObject().SetDisplayMode(m.width, m.height, 0);
+    TitleBar_toggle();
+    CheckScreenMode(m.item);
+    st.LetterNarrowing = m.width == 640 ? 2 : 0;
+    st.TextLeft = m.width == 640 ? 25 : 0;
+    for (Surface* s : {Picture1.get(), Picture5.get()}) s->move(s->left(), kFullScreenTop, s->width(), s->height());
+    FullScreenLayout();
+    // The layout's step found no story; the scenario start must not wait
+    // in its 32 ms gate.
+    st.LastTick = 0;
+  }
+}
+
+void Engine::MarkZoom() {
+  const int largest = pf.window.largestZoom();
+  for (int z = 1; z <= 3; ++z) {
+    MenuItem& item = menus["Zoom" + std::to_string(z)];
+    item.setEnabled(z <= largest);
+    item.setChecked(z == pf.window.zoom());
+  }
+}
+
+void Engine::Zoom_Click(int zoom) {
+  if (zoom > pf.window.largestZoom()) return;
+  settings.setInt("zoom", zoom);
+  SaveSettings();
+  // In full screen the zoom waits for the normal window.
+  pf.window.setZoom(zoom);
+  MarkZoom();
 }
 
 void Engine::Form_MouseMove(int, int, float x, float y) {

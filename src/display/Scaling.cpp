@@ -30,6 +30,10 @@ int startZoom(int availableWidth, int availableHeight, int windowWidth, int wind
   return 1;
 }
 
+int largestZoom(int availableWidth, int availableHeight, int windowWidth, int windowHeight) {
+  return fittingZoom(3, availableWidth, availableHeight, windowWidth, windowHeight);
+}
+
 int fittingZoom(int asked, int availableWidth, int availableHeight, int windowWidth, int windowHeight) {
   for (int z = asked; z > 1; --z)
     if (z * windowWidth <= availableWidth && z * windowHeight <= availableHeight) return z;

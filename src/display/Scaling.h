@@ -42,6 +42,10 @@ int startZoom(int availableWidth, int availableHeight, int windowWidth, int wind
 // the area. At least 1.
 int fittingZoom(int asked, int availableWidth, int availableHeight, int windowWidth, int windowHeight);
 
+// The largest of 1, 2 and 3 at which that window fits the available area at
+// all (the zoom menu's limit). At least 1.
+int largestZoom(int availableWidth, int availableHeight, int windowWidth, int windowHeight);
+
 // A zoom asked for by the player ("1", "2" or "3"); 0 for anything else.
 int parseZoom(const char* text);
 

@@ -27,7 +27,10 @@ int slotRowAt(float y) {
 }
 }  // namespace
 
-Text Engine::slotPath(int32 n, const char16_t* ext) const { return st.ScenarioDir + u"save" + numberText(n) + ext; }
+Text Engine::slotPath(int32 n, const char16_t* ext) const {
+  // The quick slot lies beside the ten under a name of its own.
+  return st.ScenarioDir + (n == kQuickSlot ? Text(u"qsave") : u"save" + numberText(n)) + ext;
+}
 
 void Engine::save_Click() { openBookmarkScreen(1); }
 void Engine::load_Click() { openBookmarkScreen(2); }
@@ -118,12 +121,15 @@ void Engine::Picture5_MouseMove(int, int, float x, float y) {
   st.MouseX = x;
   if (pf.window.windowState() == WindowState::Maximized && menus["Siorin"].visible())
     for (const char* item : kTopMenuItems) menus[item].setVisible(false);
-  highlightSlotRow(x < kSlotsRight ? slotRowAt(y) : 0);
+  const int under = x < kSlotsRight ? slotRowAt(y) : 0;
+  highlightSlotRow(under);
+  ShowSlotPreview(under > 0 ? st.SlotBase + under : 0);
 }
 
 void Engine::hideBookmarkScreen() {
   Picture5->setVisible(false);
   Picture5->setPicture(nullptr);
+  ShowSlotPreview(0);
 }
 
 void Engine::closeAndResume() {

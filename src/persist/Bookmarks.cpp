@@ -113,7 +113,8 @@ std::unique_ptr<PreparedBookmark> Engine::prepareBookmark(const Text& ps, int32 
     const auto* face = dynamic_cast<const BookmarkFaceMissing*>(&e);
     const Text why = face ? u"書体「" + face->face + u"」がこのコンピュータになく、代わりの書体もありません。"
                           : Text(u"ファイルが見つからないか、壊れています。");
-    pf.dialogs.messageBox(u"しおり" + numberText(slot) + u" を読み込めませんでした。\r\n" + why,
+    const Text name = slot == kQuickSlot ? Text(u"クイックセーブ") : u"しおり" + numberText(slot);
+    pf.dialogs.messageBox(name + u" を読み込めませんでした。\r\n" + why,
                           u"しおりをはさんだ所から読む", MsgIcon::Warning, MsgButtons::Ok);
     return nullptr;
   }
@@ -175,6 +176,8 @@ void Engine::applyBookmark(const PreparedBookmark& pb) {
     st.Vars(i) = st.PageVars(i);
   }
 
+  // Before the page is drawn: what the replay draws goes under its image.
+  HistoryOfEarlierPages();
   imag(11).setPicture(pb.pageImage);
   for (Surface* s : {Picture1.get(), Picture_pool.get(), Picture_pool2.get()}) s->setPicture(pb.pageImage);
 

@@ -2,13 +2,28 @@
 // fast-forward skips it (the same stops: the first unread line, a choice, the
 // release of the key, a click or Enter), but without the fast-forward's
 // 100 ms pace. The steps run back to back; the screen shows the page reached
-// at most once per display frame.
+// at most once per display frame. With the setting "skip_unread" (設定 →
+// 未読も飛ばす, off by default) it passes over unread text too; a choice still
+// stops it.
 #include "core/Engine.h"
 
 namespace tova {
 
 namespace {
 constexpr std::uint32_t kFrameMs = 16;
+constexpr const char* kSkipUnreadKey = "skip_unread";
+}  // namespace
+
+bool Engine::SkipUnreadWanted() const { return settings.getBool(kSkipUnreadKey, false); }
+
+void Engine::SkipUnread_Click() {
+  settings.setBool(kSkipUnreadKey, !SkipUnreadWanted());
+  SaveSettings();
+  menus["SkipUnread"].setChecked(SkipUnreadWanted());
+}
+
+bool Engine::CtrlSkipStopsAt(int32 line) const {
+  return st.ReadMarks(line) == 0 && !(ctrlSkip_ && SkipUnreadWanted());
 }
 
 void Engine::CtrlSkip() {
@@ -16,18 +31,19 @@ void Engine::CtrlSkip() {
   if (Picture5->visible() || st.ScenarioLoaded == 0 || st.Running == 0) return;
   // Nothing read lies ahead: the key does nothing, as the fast-forward would
   // end at its first look.
-  if (st.ReadMarks(st.LineNo + 1) == 0) return;
+  if (st.ReadMarks(st.LineNo + 1) == 0 && !SkipUnreadWanted()) return;
   SkipRead_Main();
   if (st.SkipMode != 1) return;  // refused: choices, read-back, hidden text, title
 
   ctrlSkip_ = true;
   ungated_ = true;
+  UpdateOverlay();
   std::uint32_t shown = pf.clock.tick();
   try {
     while (st.SkipMode == 1 && st.Running == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
                         pf.keyboard.isDown(vk::Separator) || !pf.keyboard.isDown(vk::Control);
-      if (held || st.ReadMarks(st.LineNo + 1) == 0) {
+      if (held || CtrlSkipStopsAt(st.LineNo + 1)) {
         EndFastForward();
         break;
       }
@@ -43,10 +59,12 @@ void Engine::CtrlSkip() {
   } catch (...) {
     ctrlSkip_ = false;
     ungated_ = false;
+    UpdateOverlay();
     throw;
   }
   ctrlSkip_ = false;
   ungated_ = false;
+  UpdateOverlay();
   ShowPage();
 }
 

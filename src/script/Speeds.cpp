@@ -1,9 +1,12 @@
-// The three reading speeds of the menu, and the 100 ms timer.
+// The three reading speeds of the menu, and the 100 ms timer. The speed the
+// player chose is kept in the settings ("speed=fast" or "speed=normal") and
+// comes back at the next start and after every reset.
 #include "core/Engine.h"
 
 namespace tova {
 
 namespace {
+constexpr const char* kSpeedKey = "speed";
 void mark(MenuModel& menus, const char* chosen) {
   for (const char* item : {"NomalSpeed", "HighSpeed", "NoWait"}) menus[item].setChecked(std::string(item) == chosen);
 }
@@ -13,9 +16,18 @@ void Engine::NomalSpeed_Click() {
   mark(menus, "NomalSpeed");
   st.FastText = 0;
   st.NoWait = 0;
+  RememberSetting(kSpeedKey, "normal");
 }
 
 void Engine::HighSpeed_Click() {
+  mark(menus, "HighSpeed");
+  st.FastText = 1;
+  st.NoWait = 0;
+  RememberSetting(kSpeedKey, "fast");
+}
+
+void Engine::ApplyRememberedSpeed() {
+  if (settings.get(kSpeedKey).value_or("") != "fast") return;
   mark(menus, "HighSpeed");
   st.FastText = 1;
   st.NoWait = 0;
@@ -41,6 +53,7 @@ void Engine::Timer1_Timer() {
   }
   MusicLoopCheck();
   AutoReadCheck();
+  OverlayCheck();
   if (AuthorMode) WatchScenarioFile();
 }
 

@@ -71,6 +71,7 @@ void Engine::step() {
     return finishStep();
   st.StepPace = 1;
   lettersShown_ = 0;
+  ShowWaitMark(false);
 
   // A choice waits: only a pick moves on.
   if (st.ChoiceCount > 0 && st.ReplayMode == 0) {
@@ -151,7 +152,7 @@ void Engine::step() {
     if (st.SkipMode == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
                         pf.keyboard.isDown(vk::Separator) || (ctrlSkip_ && !pf.keyboard.isDown(vk::Control));
-      if (held || st.ReadMarks(st.LineNo + 1) == 0) {
+      if (held || CtrlSkipStopsAt(st.LineNo + 1)) {
         // The fast-forward ends here; the first unread line runs in this step.
         st.StepPace = 4;
         const bool normal = menus["NomalSpeed"].checked();
@@ -215,6 +216,9 @@ void Engine::stopStep() {
   // Ctrl skip shows the page itself, once per display frame.
   hookStop();
   if (!ctrlSkip_) ShowPage();
+  // The reader waits for a click inside the page: the sign after the last
+  // letter (a page end has its 》, a choice its list).
+  ShowWaitMark(st.NewPageRequest == 0 && st.ChoiceCount == 0 && st.Running == 1 && st.SkipMode == 0 && !ctrlSkip_);
   if (st.NewPageRequest == 1 && st.ReplayMode == 0) SaveMarksAtPageEnd();
   if (st.NewPageRequest == 1 && st.NoWait == 0) WaitFor(400);
   finishStep();

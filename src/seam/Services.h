@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "seam/Surface.h"
 
@@ -64,6 +65,9 @@ inline constexpr int Next = 34;   // Page Down
 inline constexpr int Up = 38;
 inline constexpr int Down = 40;
 inline constexpr int A = 65;
+inline constexpr int H = 72;
+inline constexpr int F5 = 116;
+inline constexpr int F9 = 120;
 inline constexpr int Digit0 = 48;  // .. 57
 inline constexpr int Numpad0 = 96;  // .. 105
 inline constexpr int Multiply = 106;
@@ -89,9 +93,30 @@ class Dialogs {
   // The open-file dialog; the chosen path, or nothing when cancelled.
   virtual std::optional<std::string> openFile(const std::u16string& title, const std::string& startDir,
                                               const std::u16string& filter) = 0;
+  // The history of lines over the darkened screen, oldest first, scrolled to
+  // the newest at the bottom; returns when the player closes it (Esc, the
+  // right button, H). An empty line separates pages.
+  virtual void showHistory(const std::vector<std::u16string>& lines) { (void)lines; }
 };
 
 enum class WindowState { Normal, Maximized };
+
+// What the window draws over the story's screen and never into it: the
+// surfaces, and so the page images, the bookmark images and the text hook,
+// know nothing of it. The player's own signs of the reader's state.
+struct Overlay {
+  std::u16string mode;    // a label in a top corner while a mode runs; empty: none
+  std::u16string notice;  // a short word to the player for a moment; empty: none
+  bool waitMark = false;  // the blinking sign that the reader waits for a click
+  // Where the sign goes: the pen on Picture1 after the last letter (points)
+  // and the letters' size (points).
+  float markX = 0, markY = 0, markSize = 12;
+  // A bookmark's page image shown scaled down beside the bookmark screen's
+  // list (none: empty), and its place on the screen in points.
+  PicturePtr preview;
+  float previewX = 0, previewY = 0, previewWidth = 0, previewHeight = 0;
+  bool operator==(const Overlay&) const = default;
+};
 
 // The main window itself: its frame, its size and what the window system does
 // for it. The surfaces, menus and timers are models the window mirrors.
@@ -125,6 +150,13 @@ class WindowHost {
   virtual int displayWidth() const = 0;
   virtual int displayHeight() const = 0;
   virtual int displayColorDepth() const = 0;
+  // The normal window's zoom (device pixels per story pixel), and the largest
+  // the screen's available area holds.
+  virtual int zoom() const { return 1; }
+  virtual int largestZoom() const { return 1; }
+  virtual void setZoom(int) {}
+  // The overlay as it is to be drawn from now on.
+  virtual void setOverlay(const Overlay&) {}
   // Let pending window events be handled (paint and window-system events; the
   // player's input stays queued until the engine is idle).
   virtual void processEvents() = 0;

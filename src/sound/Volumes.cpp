@@ -3,7 +3,6 @@
 // devices. The scenario's own music and sound commands know nothing of them.
 #include "sound/Volumes.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,9 +13,6 @@ namespace tova {
 namespace {
 const char* prefix(bool music) { return music ? "Music" : "Sound"; }
 std::string key(bool music, const char* what) { return std::string(music ? "music." : "sound.") + what; }
-void save(const Settings& settings) {
-  if (!settings.save()) std::fprintf(stderr, "tovalune: cannot save the settings to %s\n", settings.path().c_str());
-}
 }  // namespace
 
 void Engine::ApplyVolumes() {
@@ -43,13 +39,13 @@ void Engine::Volume_Click(bool music, int percent) {
   // Choosing a level is choosing to hear it.
   settings.setBool(key(music, "mute"), false);
   ApplyVolumes();
-  save(settings);
+  SaveSettings();
 }
 
 void Engine::Mute_Click(bool music) {
   settings.setBool(key(music, "mute"), !settings.getBool(key(music, "mute"), false));
   ApplyVolumes();
-  save(settings);
+  SaveSettings();
 }
 
 }  // namespace tova

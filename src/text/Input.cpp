@@ -90,6 +90,11 @@ void Engine::Picture1_KeyDown(int keyCode, int) {
     ShowTextAgain();
     return;
   }
+  // The reader's own keys, also while choices wait: the history, quick
+  // save, quick load.
+  if (keyCode == vk::H) return History_Click();
+  if (keyCode == vk::F5) return QuickSave_Click();
+  if (keyCode == vk::F9) return QuickLoad_Click();
   if (keyCode == vk::Decimal || keyCode == vk::Oem1) DeleteFont_main();
   if (st.ChoiceCount <= 0) {
     const bool pagesBehind = st.RestrictedMode == 0 && st.PageNo > 1;
@@ -126,6 +131,12 @@ void Engine::Picture1_Wheel(int steps) {
   // Up pages back like the keypad minus key; down pages forward in read-back
   // (from the page before the current one, back to the current page) and
   // otherwise reads on like Enter.
+  // Shift with the wheel up opens the history.
+  if (steps > 0 && pf.keyboard.isDown(vk::Shift)) {
+    SetAutoRead(false);
+    if (!Picture5->visible() && st.TextHidden == 0) History_Click();
+    return;
+  }
   if (steps > 0) {
     Picture1_KeyDown(vk::Subtract, 0);
     return;

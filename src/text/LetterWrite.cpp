@@ -12,8 +12,10 @@ void Engine::EndRow() {
   if (st.ReplayMode == 0 && Picture1->scale() == ScaleMode::Points &&
       Picture1->currentX() * 4.0 / 3.0 > Picture1->pixelWidth())
     AuthorWarning("this row is wider than the screen; the reader cuts it at the right edge");
-  if (onLetter) onLetter(u"\n", -1);
+  // The history's replay of a load's earlier pages is nobody's to watch.
+  if (onLetter && !historyReplay_) onLetter(u"\n", -1);
   if (st.ReplayMode == 0) hookRowEnd();
+  historyRowEnd();
   Picture1->print(u"", true);
   Picture1->setCurrentX(st.TextLeft);
   Picture_pool2->print(u"", true);
@@ -43,8 +45,14 @@ void Engine::Letter_write(const Text& Letter, float Letter_ch) {
   Surface& screen = *Picture1;
   Surface& layer = *Picture_pool2;
   const int mode = static_cast<int>(Letter_ch);
-  if (onLetter) onLetter(Letter, mode);
+  if (onLetter && !historyReplay_) onLetter(Letter, mode);
   hookLetters(Letter, mode);
+  if (historyReplay_) {
+    // A load's earlier pages replayed for the history: their text is all
+    // that is wanted, and what would be drawn lies under the load's page.
+    if (mode == 1) EndRow();
+    return;
+  }
   const double fx = st.TextEffect;
 
   if (mode == 2 || mode == 3) {
@@ -80,6 +88,8 @@ void Engine::Letter_write(const Text& Letter, float Letter_ch) {
       drawShadowed(screen, Letter, x, y, fx, st.ShadowColor, c, st.LetterNarrowing);
     }
   }
+  // Where the waiting sign would follow this letter, before the row ends.
+  if (st.ReplayMode == 0) letterEnd_ = {layer.currentX(), layer.currentY(), layer.fontSize()};
   // A negative shadow offset draws nothing on the text path; the row still
   // ends in mode 1.
   if (mode == 1) EndRow();

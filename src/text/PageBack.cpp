@@ -12,6 +12,34 @@ namespace {
 constexpr long kMaxReplayLines = 2 * kMaxLines;
 }  // namespace
 
+bool Engine::replayLines(bool redraw) {
+  // A redraw ends on the line where the reader stands. Page 1 is replayed
+  // from line 2 on (its start line is 1): a reader still on a text line 1
+  // has nothing before him to redraw, and the replay must not run on past
+  // him through the rest of the scenario.
+  const int32 readerLine = st.Pages(st.PageNo + 1).startLine;
+  int16 tuzu = 0, goch = 0;
+  for (long n = 0; n < kMaxReplayLines; ++n) {
+    if (redraw && st.LineNo >= readerLine) break;
+    st.LineNo = st.LineNo + 1;
+    st.LineBuffer = st.ScriptLines(st.LineNo);
+    if (st.LineBuffer.empty()) {
+      EndRow();
+      continue;
+    }
+    WriteMain(st.LineBuffer, static_cast<int32>(st.LineBuffer.size()), tuzu, 1, goch);
+    if (st.PageRedrawRequest == 1 && st.LineNo == st.Pages(st.PageNo + 1).startLine) return false;
+    if (goch == 1) {
+      goch = 0;
+    } else if (tuzu == 1) {
+      tuzu = 0;
+    } else {
+      break;
+    }
+  }
+  return true;
+}
+
 void Engine::Page_back() {
   const bool redraw = st.ReplayToCurrent == 1;
   // Reader's calls that come too soon after the last step or page are ignored;
@@ -55,30 +83,7 @@ void Engine::Page_back() {
   PensHome();
   ApplyPageStyle(st.ReplayPage);
 
-  // A redraw ends on the line where the reader stands. Page 1 is replayed
-  // from line 2 on (its start line is 1): a reader still on a text line 1
-  // has nothing before him to redraw, and the replay must not run on past
-  // him through the rest of the scenario.
-  const int32 readerLine = st.Pages(st.PageNo + 1).startLine;
-  int16 tuzu = 0, goch = 0;
-  for (long n = 0; n < kMaxReplayLines; ++n) {
-    if (redraw && st.LineNo >= readerLine) break;
-    st.LineNo = st.LineNo + 1;
-    st.LineBuffer = st.ScriptLines(st.LineNo);
-    if (st.LineBuffer.empty()) {
-      EndRow();
-      continue;
-    }
-    WriteMain(st.LineBuffer, static_cast<int32>(st.LineBuffer.size()), tuzu, 1, goch);
-    if (st.PageRedrawRequest == 1 && st.LineNo == st.Pages(st.PageNo + 1).startLine) return;
-    if (goch == 1) {
-      goch = 0;
-    } else if (tuzu == 1) {
-      tuzu = 0;
-    } else {
-      break;
-    }
-  }
+  if (!replayLines(redraw)) return;
 
   if (st.ReplayToCurrent == 1) {
     st.ReplayToCurrent = 0;

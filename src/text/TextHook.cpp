@@ -10,6 +10,7 @@ namespace tova {
 
 void Engine::hookLetters(const Text& letters, int mode) {
   if (mode == 0 || mode == 1) {
+    historyLetters(letters);
     // The page-end sign is the reader's, not the story's.
     if (st.ReplayMode == 1 || letters == u"  》") return;
     lettersShown_ += letters.size();

@@ -38,7 +38,7 @@ geometry
 normal_x=$X normal_y=$Y
 xdotool mousemove $((X + 300)) $((Y + 200)) click 1  # on to the choices
 sleep 1.5
-choose_mode "$X" "$Y" 95
+choose_screen_mode "$X" "$Y" 3  # 中
 geometry
 [ "$WIDTH" -eq 1920 ] && [ "$HEIGHT" -eq 1080 ] && [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] ||
   fail "a) the window does not cover the monitor: $WIDTH x $HEIGHT at $X,$Y"
@@ -74,7 +74,7 @@ xdotool mousemove 901 0
 sleep 0.5
 import -window root "$shot"
 between "$(shot_mean 1920x15+0+2)" 0.7 1 || fail "a) no menu bar at the top edge"
-choose_mode 0 1 52
+choose_screen_mode 0 1 1  # 通常画面
 geometry
 [ "$WIDTH" -eq 697 ] && [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] ||
   fail "a) 通常画面: window $WIDTH x $HEIGHT at $X,$Y, expected 697 wide at $normal_x,$normal_y"

@@ -164,6 +164,39 @@ no_crash_report() {
   fi
 }
 
+# Chooses item $3 of 設定 → 全画面化 (1 通常画面, 2 最大, 3 中, 4 小) from the
+# menu bar of the window whose top left is ($1, $2): 設定 is the bar's fourth
+# caption, at a fixed place; the menus are found where they open.
+choose_screen_mode() {
+  local x0=$1 y0=$2 item=$3 i id x y w h sub="" sx2 sy2 sw2 sh2 first
+  xdotool mousemove $((x0 + 256)) $((y0 + 9)) click 1
+  for i in $(seq 40); do
+    read -r id x y w h < <(open_menus | head -n 1) || true
+    [ -n "${id:-}" ] && break
+    sleep 0.05
+  done
+  [ -n "${id:-}" ] || fail "設定 did not open"
+  first=$id
+  # 全画面化, the fourth of 設定's items: its submenu opens beside it.
+  local row=$((y + 7 * h / (2 * setting_items)))
+  xdotool mousemove $((x + w / 2)) "$row"
+  for i in $(seq 40); do
+    while read -r id sx2 sy2 sw2 sh2; do
+      [ "$id" != "$first" ] && sub=$id && break
+    done < <(open_menus)
+    [ -n "$sub" ] && break
+    sleep 0.05
+  done
+  [ -n "$sub" ] || fail "全画面化 did not open"
+  # Along the row into the submenu, then to the item.
+  xdotool mousemove $((sx2 + 10)) "$row" mousemove $((sx2 + sw2 / 2)) $((sy2 + (2 * item - 1) * sh2 / 8)) click 1
+  sleep 1.5
+}
+
+# The items of 設定: the original's five (文章速度, the two volumes, 全画面化,
+# 自動で読む) first, then the reader's comforts.
+setting_items=14
+
 # --- the reader's own windows --------------------------------------------------------
 # Every wait below is bounded: what does not come in time fails the caller.
 

@@ -24,6 +24,9 @@ open_reader() {
   dir=$(make_folder "$1" "${header[@]}" "${body[@]}")
   convert -size 700x480 "xc:rgb(200,30,30)" "BMP3:$dir/tova_data/red.bmp"
   convert -size 700x480 "xc:rgb(30,40,200)" "BMP3:$dir/tova_data/blue.bmp"
+  # Each reader starts as a new player's: the full-screen mode a reader
+  # closed in would be the next one's start.
+  rm -f "$XDG_CONFIG_HOME/tovalune/settings.conf"
   start_reader "$dir"
   win=$(wait_window '^トヴァルネ$') || true
   [ -n "$win" ] || fail "$1: no window: $(cat "$dir/reader.log")"
@@ -93,11 +96,7 @@ for sig in TERM HUP INT; do
   # d) full screen (設定 → 全画面化 → 中, as the player chooses it)
   open_reader "full_$sig"
   next_page
-  click_at $((X + 256)) $((Y + 9)) 0.4
-  xdotool mousemove $((X + 297)) $((Y + 96))
-  sleep 0.4
-  xdotool mousemove $((X + 380)) $((Y + 96)) mousemove $((X + 400)) $((Y + 95 + 44)) click 1
-  sleep 1.2
+  choose_screen_mode "$X" "$Y" 3  # 中
   eval "$(xdotool getwindowgeometry --shell "$win")"
   [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] || fail "full ($sig): the window is not full screen ($WIDTH x $HEIGHT at $X,$Y)"
   signal_and_check "full screen ($sig)" "$sig"

@@ -4,7 +4,9 @@
 // carries the number in Vars(1) and the page image in its colour. It writes
 // "ready" on standard output before the first save and runs until killed.
 // "check DIR" reads the slot as the reader would and prints the two numbers
-// ("dat N bmp M"), or "bad: why" for a file that is not whole.
+// ("dat N bmp M"), or "bad: why" for a file that is not whole. "quick DIR" and
+// "check-quick DIR" do the same with the quick slot (qsave.dat, qsave.bmp),
+// saved as F5 saves it.
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "core/DataFiles.h"
 #include "core/Engine.h"
+#include "core/TextCodec.h"
 #include "persist/BookmarkFile.h"
 #include "persist/Endings.h"
 #include "platform/fake/FakePlatform.h"
@@ -41,10 +44,14 @@ struct StartedReader {
   tova::Engine engine{pf.platform};
 };
 
-int save(const fs::path& root) {
+int save(const fs::path& root, bool quick) {
   StartedReader reader(root);
   tova::Engine& engine = reader.engine;
   engine.st.PageNo = 2;
+  if (quick && !engine.QuickRefusal().empty()) {
+    std::fprintf(stderr, "the quick save is refused: %s\n", tova::toUtf8(engine.QuickRefusal()).c_str());
+    return 1;
+  }
   std::puts("ready");
   std::fflush(stdout);
   for (int n = 1;; ++n) {
@@ -52,7 +59,10 @@ int save(const fs::path& root) {
     page.fill(colourOf(n));
     engine.st.PageVars(1) = n;
     engine.imag(11).setPicture(tova::qtp::makePicture(std::move(page)));
-    engine.SaveSlotFiles(1);
+    if (quick)
+      engine.QuickSave_Click();
+    else
+      engine.SaveSlotFiles(1);
   }
 }
 
@@ -100,32 +110,33 @@ int checkEndings(const fs::path& root) {
   return 0;
 }
 
-int check(const fs::path& root) {
+int check(const fs::path& root, const std::string& slot) {
   const fs::path data = root / "tova_data";
+  const fs::path dat = data / (slot + ".dat"), bmp = data / (slot + ".bmp");
   // As the reader's start does: a save the killed reader had committed is
   // finished first.
   tova::finishInterruptedWrites(data.string());
   int datNo = 0, bmpNo = 0;
-  if (fs::exists(data / "save1.dat")) {
-    std::ifstream in(data / "save1.dat", std::ios::binary);
+  if (fs::exists(dat)) {
+    std::ifstream in(dat, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     try {
       datNo = tova::parseBookmark(s.str()).vars[0];
     } catch (const std::exception& e) {
-      std::printf("bad: save1.dat: %s\n", e.what());
+      std::printf("bad: %s.dat: %s\n", slot.c_str(), e.what());
       return 1;
     }
   }
-  if (fs::exists(data / "save1.bmp")) {
-    QImage page(QString::fromStdString((data / "save1.bmp").string()));
+  if (fs::exists(bmp)) {
+    QImage page(QString::fromStdString(bmp.string()));
     if (page.isNull() || page.width() != 700 || page.height() != 480) {
-      std::printf("bad: save1.bmp does not decode whole\n");
+      std::printf("bad: %s.bmp does not decode whole\n", slot.c_str());
       return 1;
     }
     bmpNo = numberOf(page.pixel(0, 0));
     if (page.pixel(699, 479) != page.pixel(0, 0)) {
-      std::printf("bad: save1.bmp is a mix\n");
+      std::printf("bad: %s.bmp is a mix\n", slot.c_str());
       return 1;
     }
   }
@@ -136,14 +147,16 @@ int check(const fs::path& root) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s save|check|endings|check-endings DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s save|check|quick|check-quick|endings|check-endings DIR\n", argv[0]);
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
   const std::string mode = argv[1];
-  if (mode == "save") return save(fs::absolute(argv[2]));
-  if (mode == "check") return check(fs::absolute(argv[2]));
+  if (mode == "save") return save(fs::absolute(argv[2]), false);
+  if (mode == "check") return check(fs::absolute(argv[2]), "save1");
+  if (mode == "quick") return save(fs::absolute(argv[2]), true);
+  if (mode == "check-quick") return check(fs::absolute(argv[2]), "qsave");
   if (mode == "endings") return endings(fs::absolute(argv[2]));
   if (mode == "check-endings") return checkEndings(fs::absolute(argv[2]));
   return 2;

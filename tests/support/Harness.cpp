@@ -103,6 +103,16 @@ void Reader::start() {
   engine->dispatch(EventKind::Timer, [this] { engine->Timer2_Timer(); });
 }
 
+std::vector<std::string> pages(int count) {
+  std::vector<std::string> body = {":dn"};
+  for (int p = 1; p <= count; ++p) {
+    body.push_back(std::to_string(p) + "一。");
+    body.push_back(std::to_string(p) + "二@");
+  }
+  body.push_back(":e");
+  return body;
+}
+
 std::u16string errorBoxFor(const std::u16string& line, const std::vector<std::string>& scenarioLines) {
   DataFolder folder;
   folder.writeScenario(scenarioLines);

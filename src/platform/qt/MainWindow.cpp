@@ -20,6 +20,7 @@
 
 #include "platform/qt/ImageBuffers.h"
 #include "platform/qt/KeyMap.h"
+#include "platform/qt/OverlayWidget.h"
 #include "platform/qt/ScreenView.h"
 
 namespace tova::qtp {
@@ -224,6 +225,8 @@ void MainWindow::detach() {
   engineConnections_.clear();
   engine_->menus.setObserver(nullptr);
   dirty_.clear();
+  delete overlay_;
+  overlay_ = nullptr;
   for (auto& [name, w] : surfaces_) delete w;
   surfaces_.clear();
   // The check window shows an engine surface too: it goes with the engine.
@@ -291,6 +294,9 @@ void MainWindow::attach(Engine& engine) {
     if (!image) continue;
     surfaces_[s->name()] = new SurfaceWidget(*image, *this, screen_);
   }
+  // Made after the surfaces' widgets, so it lies over all of them.
+  if (surfaces_.count("Picture1"))
+    overlay_ = new OverlayWidget(surfaces_["Picture1"]->surface(), surfaces_["Picture1"], screen_);
   check_->raise();
   engineConnections_.push_back(connect(check_, &QPushButton::clicked, this, [this] {
     engine_->dispatch(EventKind::Input, [this] { engine_->Command4_Click(); });
@@ -357,12 +363,23 @@ void MainWindow::mirror(MenuItem& item) {
   a->setCheckable(item.checked());
   a->setChecked(item.checked());
   if (engine_ && item.parent() == &engine_->menus.bar()) {
-    // A bar whose items are all hidden is not shown at all (full screen).
-    bool any = false;
-    for (auto& top : engine_->menus.bar().children())
-      if (top.get() != &engine_->menus.popup() && top->visible()) any = true;
-    if (menuBar()->isVisible() != any && isVisible()) menuBar()->setVisible(any);
+    syncMenuBar();
   }
+}
+
+void MainWindow::syncMenuBar() {
+  if (!engine_ || !isVisible()) return;
+  // A bar whose items are all hidden is not shown at all (full screen).
+  bool any = false;
+  for (auto& top : engine_->menus.bar().children())
+    if (top.get() != &engine_->menus.popup() && top->visible()) any = true;
+  if (menuBar()->isVisible() != any) menuBar()->setVisible(any);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // A start in full screen hid the bar's items before the window showed.
+  syncMenuBar();
 }
 
 void MainWindow::setCaption(const std::u16string& caption) { setWindowTitle(toQString(caption)); }
@@ -375,25 +392,38 @@ void MainWindow::setSize(double widthTwips, double heightTwips) {
 
 double MainWindow::dpr() const { return devicePixelRatioF(); }
 
-void MainWindow::setZoom(int zoom) {
-  // The window with its frame, 703 x 513 story pixels (the designed 701 and
-  // the text screen's whole frame), against the screen's available area in
-  // device pixels.
+namespace {
+// The screen's available area in device pixels.
+QSize availableArea() {
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-  const int availW = static_cast<int>(avail.width() * ratio), availH = static_cast<int>(avail.height() * ratio);
+  return {static_cast<int>(avail.width() * ratio), static_cast<int>(avail.height() * ratio)};
+}
+// The window with its frame in story pixels: the designed 701 and the text
+// screen's whole frame, 703 x 513.
+constexpr int kDesignedWidth = 703, kDesignedHeight = 513;
+}  // namespace
+
+void MainWindow::setZoom(int zoom) {
+  const QSize avail = availableArea();
   if (zoom < 1 || zoom > 3) {
-    zoom = display::startZoom(availW, availH, 703, 513);
-  } else if (const int fits = display::fittingZoom(zoom, availW, availH, 703, 513); fits < zoom) {
+    zoom = display::startZoom(avail.width(), avail.height(), kDesignedWidth, kDesignedHeight);
+  } else if (const int fits = display::fittingZoom(zoom, avail.width(), avail.height(), kDesignedWidth, kDesignedHeight);
+             fits < zoom) {
     // A window larger than the screen would put its title bar and its edges
     // out of reach.
     std::fprintf(stderr, "tovalune: zoom %d does not fit the screen's available %d x %d pixels; using zoom %d\n", zoom,
-                 availW, availH, fits);
+                 avail.width(), avail.height(), fits);
     zoom = fits;
   }
   zoom_ = zoom;
   layoutClient();
+}
+
+int MainWindow::largestZoom() const {
+  const QSize avail = availableArea();
+  return display::largestZoom(avail.width(), avail.height(), kDesignedWidth, kDesignedHeight);
 }
 
 void MainWindow::layoutClient() {
@@ -622,6 +652,10 @@ void MainWindow::showStatus(const std::u16string& text) {
 }
 
 bool MainWindow::menuOpen() const { return QApplication::activePopupWidget() != nullptr; }
+
+void MainWindow::setOverlay(const Overlay& overlay) {
+  if (overlay_) overlay_->setOverlay(overlay);
+}
 
 void MainWindow::closeWindow() {
   closing_ = true;

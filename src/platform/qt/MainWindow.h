@@ -24,6 +24,7 @@ class QPushButton;
 namespace tova::qtp {
 
 class SurfaceWidget;
+class OverlayWidget;
 
 class MainWindow : public QMainWindow, public WindowHost {
   Q_OBJECT
@@ -46,9 +47,11 @@ class MainWindow : public QMainWindow, public WindowHost {
   // Repaints at once every surface whose picture changed.
   void flush();
   // The zoom of the normal window: 1, 2 or 3 device pixels per story pixel;
-  // 0 chooses it from the screen's available area. Before the window start.
-  void setZoom(int zoom);
-  int zoom() const { return zoom_; }
+  // 0 chooses it from the screen's available area (before the window start).
+  // In full screen a new zoom waits for the normal window.
+  void setZoom(int zoom) override;
+  int zoom() const override { return zoom_; }
+  int largestZoom() const override;
 
   // WindowHost
   void setCaption(const std::u16string& caption) override;
@@ -74,6 +77,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   bool menuOpen() const override;
   void showStatus(const std::u16string& text) override;
   void closeWindow() override;
+  void setOverlay(const Overlay& overlay) override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
   Engine* engine() { return engine_; }
@@ -91,6 +95,7 @@ class MainWindow : public QMainWindow, public WindowHost {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* e) override;
 
@@ -104,6 +109,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void buildMenus(MenuItem& item, QWidget* into);
   QAction* actionFor(MenuItem& item, QWidget* into);
   void mirror(MenuItem& item);
+  void syncMenuBar();
   void layoutClient();
   void buildCheckWindow(Engine& engine);
   void layoutFullScreen();
@@ -131,6 +137,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::vector<QPointer<QObject>> menuObjects_;
   std::map<std::string, SurfaceWidget*> surfaces_;
   std::set<SurfaceWidget*> dirty_;
+  OverlayWidget* overlay_ = nullptr;  // over Picture1's widget
   QTimer timer1_, timer2_;
   // The status line: a label over the bottom of the story's screen, a child
   // of the client area (no surface, so never in a page image).

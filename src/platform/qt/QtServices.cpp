@@ -9,6 +9,8 @@
 #include <QTranslator>
 #include <ctime>
 
+#include "platform/qt/HistoryView.h"
+
 namespace tova::qtp {
 
 bool useJapaneseToolkitTexts() {
@@ -94,6 +96,8 @@ MsgResult QtDialogs::messageBox(const std::u16string& text, const std::u16string
     default: return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
   }
 }
+
+void QtDialogs::showHistory(const std::vector<std::u16string>& lines) { showHistoryOver(parent, lines); }
 
 std::optional<std::string> QtDialogs::openFile(const std::u16string& title, const std::string& startDir,
                                                const std::u16string& filter) {

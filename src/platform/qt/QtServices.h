@@ -50,6 +50,7 @@ class QtDialogs : public Dialogs {
                        MsgButtons buttons) override;
   std::optional<std::string> openFile(const std::u16string& title, const std::string& startDir,
                                       const std::u16string& filter) override;
+  void showHistory(const std::vector<std::u16string>& lines) override;
   QWidget* parent = nullptr;
 };
 

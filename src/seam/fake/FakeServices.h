@@ -66,6 +66,9 @@ class FakeDialogs : public Dialogs {
   // behind it.
   std::function<void(const ShownBox&)> onShow;
   std::deque<std::optional<std::string>> fileAnswers;
+  // The histories shown, each as the lines it held.
+  void showHistory(const std::vector<std::u16string>& lines) override { histories.push_back(lines); }
+  std::vector<std::vector<std::u16string>> histories;
 };
 
 class FakeWindow : public WindowHost {
@@ -102,6 +105,10 @@ class FakeWindow : public WindowHost {
   int displayWidth() const override { return modeW ? modeW : desktopW; }
   int displayHeight() const override { return modeW ? modeH : desktopH; }
   int displayColorDepth() const override { return 24; }
+  int zoom() const override { return zoomNow; }
+  int largestZoom() const override { return zoomLargest; }
+  void setZoom(int z) override { zoomNow = z; }
+  void setOverlay(const Overlay& o) override { overlay = o; }
   void processEvents() override {
     ++eventsProcessed;
     if (onProcessEvents) onProcessEvents();
@@ -120,6 +127,8 @@ class FakeWindow : public WindowHost {
   bool checkVisible = false;  // designed hidden, like the window's
   int desktopW = 1024, desktopH = 768;
   int modeW = 0, modeH = 0;  // the virtual screen in force; 0: none
+  int zoomNow = 1, zoomLargest = 1;
+  Overlay overlay;  // as last set
   // What was asked of the window, in order ("full screen", "display 800x600" ...).
   std::vector<std::string> log;
   int eventsProcessed = 0;
