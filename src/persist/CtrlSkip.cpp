@@ -1,8 +1,8 @@
 // The fast skip: while the player holds Ctrl, read text goes by as the
 // fast-forward skips it (the same stops: the first unread line, a choice, the
 // release of the key, a click or Enter), but without the fast-forward's
-// 100 ms pace. The steps run back to back; the screen shows the page reached
-// at most once per display frame.
+// 100 ms pace. The steps run back to back and draw into memory only; the
+// screen shows the page reached at most once per display frame, whole.
 #include "core/Engine.h"
 
 namespace tova {
@@ -22,6 +22,7 @@ void Engine::CtrlSkip() {
 
   ctrlSkip_ = true;
   ungated_ = true;
+  pf.window.holdFrames(true);
   std::uint32_t shown = pf.clock.tick();
   try {
     while (st.SkipMode == 1 && st.Running == 1) {
@@ -36,6 +37,7 @@ void Engine::CtrlSkip() {
         // One frame: the page as it stands now, and the window's own events
         // (the release of Ctrl among them; the player's input stays queued).
         ShowPage();
+        pf.window.showFrame();
         pf.window.processEvents();
         shown = pf.clock.tick();
       }
@@ -43,11 +45,14 @@ void Engine::CtrlSkip() {
   } catch (...) {
     ctrlSkip_ = false;
     ungated_ = false;
+    pf.window.holdFrames(false);
     throw;
   }
   ctrlSkip_ = false;
   ungated_ = false;
+  // The last frame: the page where the skip ended.
   ShowPage();
+  pf.window.holdFrames(false);
 }
 
 }  // namespace tova

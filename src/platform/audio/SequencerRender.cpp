@@ -13,6 +13,10 @@ namespace tova::audio {
 
 namespace {
 
+// How long the synthesizer runs on after its last voice and the piece ended,
+// for the reverb's tail; afterwards silence is written without it.
+constexpr long kQuietSeconds = 3;
+
 // Resets as General MIDI, GS and XG files send them. They all restore the
 // synthesizer's power-on state but keep its GS reading of bank selects:
 // the sound set these pieces were written for answers to variation banks
@@ -128,6 +132,17 @@ void FluidSequencer::render(std::int16_t* stereo, int frames) {
   if (!playing && a.sounding) {
     if (synth) fluid_synth_all_sounds_off(synth, -1);
     a.sounding = false;
+  }
+  // Nothing plays, and the last voice's echo (the reverb's tail) died away
+  // seconds ago: the synthesizer would only compute silence.
+  if (!playing && (!synth || fluid_synth_get_active_voice_count(synth) == 0)) {
+    if (a.quietFrames >= static_cast<long>(rate) * kQuietSeconds) {
+      a.limiter.silence(frames, stereo);
+      return;
+    }
+    a.quietFrames += frames;
+  } else {
+    a.quietFrames = 0;
   }
   bool ended = false;
   int done = 0;

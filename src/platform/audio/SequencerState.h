@@ -42,6 +42,7 @@ struct AudioSide {
   double posMs = 0;
   bool synced = false;    // the synthesizer holds the piece's programs and controllers at posMs
   bool sounding = false;  // notes may be sounding
+  long quietFrames = 0;   // frames rendered since the last voice ended, nothing playing
   std::vector<float> left, right;
   Limiter limiter;
 };

@@ -4,8 +4,10 @@
 // and, on a surface that does not keep drawing, what the screen shows on top
 // of it until the next repaint, clear or picture assignment.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <functional>
+#include <optional>
 
 #include "seam/Services.h"
 #include "seam/Surface.h"
@@ -117,6 +119,7 @@ class ImageSurface : public Surface {
   int fontPixels_ = 16;
   FontStyle style_;
   QFont font_;
+  std::optional<QFontMetricsF> metrics_;  // of font_, made with it
   Colour fore_ = 0;
   Colour back_ = 0xFFFFFF;
 };

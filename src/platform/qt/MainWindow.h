@@ -68,11 +68,14 @@ class MainWindow : public QMainWindow, public WindowHost {
   int displayHeight() const override;
   int displayColorDepth() const override;
   void processEvents() override;
+  void holdFrames(bool held) override;
+  void showFrame() override;
   void showPopupMenu(MenuItem& menu) override;
   bool menuOpen() const override;
   void closeWindow() override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
+  bool framesHeld() const { return framesHeld_; }
   Engine* engine() { return engine_; }
   // How the story's screen is shown now (device pixels of the client area).
   const display::View& view() const { return view_; }
@@ -121,6 +124,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::vector<QPointer<QObject>> menuObjects_;
   std::map<std::string, SurfaceWidget*> surfaces_;
   std::set<SurfaceWidget*> dirty_;
+  bool framesHeld_ = false;
   QTimer timer1_, timer2_;
   double widthTwips_ = 0, heightTwips_ = 0;
   WindowState state_ = WindowState::Normal;

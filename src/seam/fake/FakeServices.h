@@ -103,6 +103,14 @@ class FakeWindow : public WindowHost {
     ++eventsProcessed;
     if (onProcessEvents) onProcessEvents();
   }
+  void holdFrames(bool held) override {
+    framesHeld = held;
+    if (!held) ++framesShown;
+  }
+  void showFrame() override {
+    ++framesShown;
+    if (onFrame) onFrame();
+  }
   void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
   void closeWindow() override { closed = true; }
   bool menuOpen() const override { return menuShown; }
@@ -122,6 +130,11 @@ class FakeWindow : public WindowHost {
   // Stands for window events that arrive while the engine lets them in.
   std::function<void()> onProcessEvents;
   std::vector<MenuItem*> popups;
+  // The frame hold: on now or not, and the frames shown (the release of a
+  // hold counts as one); `onFrame` is called at each frame shown.
+  bool framesHeld = false;
+  int framesShown = 0;
+  std::function<void()> onFrame;
   bool closed = false;
   bool menuShown = false;
 };
