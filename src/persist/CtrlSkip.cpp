@@ -23,7 +23,8 @@ void Engine::CtrlSkip() {
   ctrlSkip_ = true;
   ungated_ = true;
   pf.window.holdFrames(true);
-  std::uint32_t shown = pf.clock.tick();
+  const std::uint32_t started = pf.clock.tick();
+  std::uint32_t shown = started;
   try {
     while (st.SkipMode == 1 && st.Running == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
@@ -50,8 +51,15 @@ void Engine::CtrlSkip() {
   }
   ctrlSkip_ = false;
   ungated_ = false;
-  // The last frame: the page where the skip ended.
+  // The last frame, the page where the skip ended, keeps the frames' pace
+  // too.
   ShowPage();
+  try {
+    if (shown != started) WaitUntil(shown + kFrameMs);
+  } catch (...) {
+    pf.window.holdFrames(false);
+    throw;
+  }
   pf.window.holdFrames(false);
 }
 

@@ -171,8 +171,10 @@ TEST_F(Player, CtrlSkipShowsAWholePageAtMostOncePerFrameAndNothingBetween) {
   EXPECT_GE(frames, 2);
   EXPECT_LE(frames, static_cast<int>((clock.now - started) / 16));
   EXPECT_FALSE(window.framesHeld);
-  // The frames, and the release that shows the page where the skip ended.
+  // The frames, and the release that shows the page where the skip ended,
+  // no sooner than a frame after the last.
   EXPECT_EQ(window.framesShown - shownBefore, frames + 1);
+  EXPECT_GE(clock.now - lastFrame, 16u);
 }
 
 TEST_F(Player, CtrlSkipEndsWhenCtrlIsReleasedAndAtAChoice) {

@@ -13,10 +13,6 @@ namespace tova::audio {
 
 namespace {
 
-// How long the synthesizer runs on after its last voice and the piece ended,
-// for the reverb's tail; afterwards silence is written without it.
-constexpr long kQuietSeconds = 3;
-
 // Resets as General MIDI, GS and XG files send them. They all restore the
 // synthesizer's power-on state but keep its GS reading of bank selects:
 // the sound set these pieces were written for answers to variation banks
@@ -136,14 +132,16 @@ void FluidSequencer::render(std::int16_t* stereo, int frames) {
   // Nothing plays, and the last voice's echo (the reverb's tail) died away
   // seconds ago: the synthesizer would only compute silence.
   if (!playing && (!synth || fluid_synth_get_active_voice_count(synth) == 0)) {
-    if (a.quietFrames >= static_cast<long>(rate) * kQuietSeconds) {
+    if (a.quietFrames >= static_cast<long>(rate) * s.echoMs.load() / 1000) {
       a.limiter.silence(frames, stereo);
+      s.silent.store(true);
       return;
     }
     a.quietFrames += frames;
   } else {
     a.quietFrames = 0;
   }
+  s.silent.store(false);
   bool ended = false;
   int done = 0;
   while (done < frames) {
