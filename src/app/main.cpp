@@ -22,6 +22,7 @@
 #include "core/TextCodec.h"
 #include "display/Scaling.h"
 #include "platform/qt/GuardedApplication.h"
+#include "platform/qt/LazyIconStyle.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/SignalBridge.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   if (tova::app::wantsWindowlessTool(argc, argv)) return tova::app::runWindowlessTool(argc, argv);
   tova::qtp::GuardedApplication app(argc, argv);
   tova::trace::mark("toolkit and its platform plugin started");
+  QApplication::setStyle(new tova::qtp::LazyIconStyle);
   app.setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(TOVALUNE_VERSION));

@@ -103,10 +103,27 @@ double ImageSurface::fromPixels(double pixels) const {
   return pixels;
 }
 
+void ImageSurface::makeKept() const {
+  if (!blank_) return;
+  blank_ = false;
+  kept_ = bufferedImage(blankSize_.width(), blankSize_.height());
+  kept_.fill(toQRgb(back_));
+}
+
 void ImageSurface::rebuildKept(bool keepDrawings) {
   int inset = border_ ? 2 * kBorderPixels : 0;
   int w = std::max(0, outerPixelWidth() - inset);
   int h = std::max(0, outerPixelHeight() - inset);
+  if (!picture_ && !visible_ && (!keepDrawings || blank_ || kept_.isNull())) {
+    // Nothing to keep but the background colour, and nobody looking.
+    kept_ = QImage();
+    blank_ = true;
+    blankSize_ = QSize(w, h);
+    screen_ = QImage();
+    screenIsKept_ = true;
+    return;
+  }
+  makeKept();
   const bool sameSize = !kept_.isNull() && kept_.width() == w && kept_.height() == h;
   if (!keepDrawings && picture_ && picture_->width() == w && picture_->height() == h &&
       imageOf(*picture_).format() == QImage::Format_RGB32) {
@@ -180,7 +197,10 @@ void ImageSurface::setPicture(PicturePtr picture) {
   notify();
 }
 
-PicturePtr ImageSurface::currentImage() const { return std::make_shared<QtPicture>(kept_); }
+PicturePtr ImageSurface::currentImage() const {
+  makeKept();
+  return std::make_shared<QtPicture>(kept_);
+}
 
 void ImageSurface::clear() {
   if (keeps_) {
@@ -236,6 +256,7 @@ void ImageSurface::updateFont() {
 }
 
 QImage& ImageSurface::drawTarget() {
+  makeKept();
   // The image drawn on becomes the surface's own here, before the drawing
   // code asks for writable rows, so that the copy lands on a reused buffer.
   if (keeps_) {

@@ -46,6 +46,7 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
   if (!format) throw RuntimeError(err::InvalidPicture, path + ": not a Windows bitmap, JPEG or GIF picture");
   QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(false);
   // The size from the header, before anything is decoded; a decoder that
   // cannot tell it beforehand is held to the same bound when it allocates.
