@@ -140,8 +140,6 @@ stop() {
 window() { timeout 10 xdotool search --sync --onlyvisible --name '^トヴァルネ$' | head -n1; }
 # CPU time (ns) and times run of all the reader's threads.
 sched() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1; n += $3} END {print ns + 0, n + 0}'; }
-jiffies() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-tck=$(getconf CLK_TCK)
 
 # results: one file per figure, story and build, a value per line.
 note() { echo "$4" >>"$work/results/$1.$2.$3"; }
@@ -211,13 +209,15 @@ for run in $(seq "$runs"); do
       if wants xcpu; then
         start "$b" "start-$s"
         sleep 3
-        r0=$(jiffies "$reader")
-        x0=$(jiffies "$xvfb")
+        # From the threads' schedstat, in nanoseconds: the clock ticks of
+        # /proc/PID/stat are too coarse for an X server's fraction of a percent.
+        read -r r0 _ < <(sched "$reader")
+        read -r x0 _ < <(sched "$xvfb")
         sleep 8
-        r1=$(jiffies "$reader")
-        x1=$(jiffies "$xvfb")
-        note cpu "$s" "$i" "$(awk -v d=$((r1 - r0)) -v t="$tck" 'BEGIN {printf "%.2f", 100 * d / t / 8}')"
-        note xcpu "$s" "$i" "$(awk -v d=$((x1 - x0)) -v t="$tck" 'BEGIN {printf "%.2f", 100 * d / t / 8}')"
+        read -r r1 _ < <(sched "$reader")
+        read -r x1 _ < <(sched "$xvfb")
+        note cpu "$s" "$i" "$(awk -v d=$((r1 - r0)) 'BEGIN {printf "%.3f", 100 * d / 8e9}')"
+        note xcpu "$s" "$i" "$(awk -v d=$((x1 - x0)) 'BEGIN {printf "%.3f", 100 * d / 8e9}')"
         stop
       fi
     done
