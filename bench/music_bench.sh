@@ -30,25 +30,8 @@ src=$(readlink -f "$(dirname "$0")/..")
 [ -x "$bin" ] && [ -x "$probe" ] || { echo "build tovalune and screen_probe first" >&2; exit 1; }
 [ -f "$build/demo/tova_data/tovalune.dat" ] || ninja -C "$build" demo_data >/dev/null
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tova-music-XXXXXX")
-xvfb=""
-reader=""
-cleanup() {
-  [ -n "$reader" ] && kill "$reader" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-timeout 10 bash -c "until [ -s '$work/display' ]; do sleep 0.05; done"
-export DISPLAY=":$(head -n1 "$work/display")"
-timeout 10 bash -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.05; done'
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/xvfb.sh" music
+export XDG_CONFIG_HOME="$work/config"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
 # The two stories: the demo's header, then the same page with the title music

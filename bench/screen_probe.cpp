@@ -10,6 +10,20 @@
 //   screen_probe save X Y W H FILE           saves the rectangle's pixels
 //   screen_probe click X Y W H CX CY         clicks at CX,CY (XTest) and
 //                                           prints when the rectangle changes
+//   screen_probe updates WINDOW QUIET LIMIT ctrl|-  [X Y W H]
+//                                           counts the window's screen
+//                                           updates (XDamage) until none came
+//                                           for QUIET seconds or LIMIT passed;
+//                                           with ctrl, holds Ctrl (XTest) from
+//                                           the start to the end; with a
+//                                           rectangle (in the window), counts
+//                                           only drawing that touches it
+//
+// An update is one burst of drawing requests (those less than 2 ms apart):
+// a toolkit puts one repaint on screen as a few images in a row. `updates`
+// prints "LAST UPDATES RECTS MINGAP": the time of the last update's end,
+// the number of updates and of drawn rectangles, and the shortest time
+// between the starts of two updates (-1 for fewer than two).
 //
 // Grabs go through shared memory (MIT-SHM) when the server offers it: a grab
 // of a picture-sized rectangle through the socket keeps the single-threaded
@@ -18,6 +32,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
+#include <poll.h>
 #include <dlfcn.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -96,11 +112,103 @@ struct Probe {
 
 void rest() { usleep(500); }
 
+// The few XDamage calls and its event, taken from the library at run time
+// (the library is there wherever an X server is; its header need not be).
+using DamageXID = XID;
+struct DamageNotifyEvent {
+  int type;
+  unsigned long serial;
+  Bool send_event;
+  Display* display;
+  Drawable drawable;
+  DamageXID damage;
+  int level;
+  Bool more;
+  Time timestamp;
+  XRectangle area;
+  XRectangle geometry;
+};
+constexpr int kDamageReportRawRectangles = 0;
+
+using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
+FakeKey xtestKey() {
+  void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+  return xtst ? reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+}
+
+int watchUpdates(Display* dpy, Window window, double quietS, double limitS, bool ctrl, const XRectangle* only) {
+  void* lib = dlopen("libXdamage.so.1", RTLD_NOW);
+  using Query = int (*)(Display*, int*, int*);
+  using Create = DamageXID (*)(Display*, Drawable, int);
+  auto query = lib ? reinterpret_cast<Query>(dlsym(lib, "XDamageQueryExtension")) : nullptr;
+  auto create = lib ? reinterpret_cast<Create>(dlsym(lib, "XDamageCreate")) : nullptr;
+  int eventBase = 0, errorBase = 0;
+  if (!query || !create || !query(dpy, &eventBase, &errorBase)) {
+    std::fprintf(stderr, "screen_probe: no XDamage\n");
+    return 1;
+  }
+  FakeKey key = ctrl ? xtestKey() : nullptr;
+  if (ctrl && !key) {
+    std::fprintf(stderr, "screen_probe: no XTest\n");
+    return 1;
+  }
+  create(dpy, window, kDamageReportRawRectangles);
+  XSync(dpy, False);
+  // A new damage object first reports the whole window: that is no drawing.
+  usleep(20000);
+  while (XPending(dpy)) {
+    XEvent ev;
+    XNextEvent(dpy, &ev);
+  }
+  const unsigned control = XKeysymToKeycode(dpy, XK_Control_L);
+  const double t0 = nowMs();
+  if (key) {
+    key(dpy, control, True, 0);
+    XFlush(dpy);
+  }
+  long updates = 0, rects = 0;
+  double burstEnd = -1, lastStart = -1, minGap = -1, lastEnd = 0;
+  const int fd = ConnectionNumber(dpy);
+  for (;;) {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type != eventBase) continue;  // XDamageNotify
+      if (only) {
+        const XRectangle& a = reinterpret_cast<const DamageNotifyEvent&>(ev).area;
+        if (a.x >= only->x + only->width || a.y >= only->y + only->height || a.x + a.width <= only->x ||
+            a.y + a.height <= only->y)
+          continue;
+      }
+      const double at = nowMs() - t0;
+      ++rects;
+      if (burstEnd < 0 || at - burstEnd >= 2.0) {
+        ++updates;
+        if (lastStart >= 0 && (minGap < 0 || at - lastStart < minGap)) minGap = at - lastStart;
+        lastStart = at;
+      }
+      burstEnd = at;
+      lastEnd = at;
+    }
+    const double now = nowMs() - t0;
+    const double since = burstEnd < 0 ? now : now - burstEnd;
+    if (since >= quietS * 1000.0 || now >= limitS * 1000.0) break;
+    pollfd pfd{fd, POLLIN, 0};
+    poll(&pfd, 1, 5);
+  }
+  if (key) {
+    key(dpy, control, False, 0);
+    XFlush(dpy);
+  }
+  std::printf("%.1f %ld %ld %.1f\n", lastEnd, updates, rects, minGap);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 6) {
-    std::fprintf(stderr, "usage: screen_probe changes|match|save|click X Y W H ...\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: screen_probe changes|match|save|click X Y W H ... | updates WINDOW QUIET LIMIT ctrl|- [X Y W H]\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -109,6 +217,22 @@ int main(int argc, char** argv) {
   if (!p.dpy) {
     std::fprintf(stderr, "screen_probe: no display\n");
     return 1;
+  }
+  if (mode == "updates") {
+    XRectangle only{};
+    const bool region = argc >= 10;
+    if (region) {
+      only.x = static_cast<short>(std::atoi(argv[6]));
+      only.y = static_cast<short>(std::atoi(argv[7]));
+      only.width = static_cast<unsigned short>(std::atoi(argv[8]));
+      only.height = static_cast<unsigned short>(std::atoi(argv[9]));
+    }
+    return watchUpdates(p.dpy, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), std::atof(argv[3]),
+                        std::atof(argv[4]), argc >= 6 && std::string(argv[5]) == "ctrl", region ? &only : nullptr);
+  }
+  if (argc < 6) {
+    std::fprintf(stderr, "screen_probe: bad arguments\n");
+    return 2;
   }
   p.x = std::atoi(argv[2]);
   p.y = std::atoi(argv[3]);

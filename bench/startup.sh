@@ -18,31 +18,11 @@ if [ ! -f "$demo/tova_data/tovalune.dat" ]; then
   ninja -C "$build" demo_data >/dev/null
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tova-startup-XXXXXX")
-xvfb=""
-xev=""
-reader=""
-cleanup() {
-  [ -n "$reader" ] && kill "$reader" 2>/dev/null || true
-  [ -n "$xev" ] && kill "$xev" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-timeout 10 bash -c "until [ -s '$work/display' ]; do sleep 0.05; done" || { cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-timeout 10 bash -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.05; done'
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/xvfb.sh" startup
 
 # Every window mapped on the screen, as it happens.
 exec {events}< <(exec stdbuf -oL xev -root -event substructure)
-xev=$!
+helpers+=($!)
 sleep 0.5
 
 now_us() { echo "${EPOCHREALTIME/./}"; }

@@ -18,9 +18,11 @@
 #include "app/TextOutputs.h"
 #include "core/DataFiles.h"
 #include "core/Engine.h"
+#include "core/StartTrace.h"
 #include "core/TextCodec.h"
 #include "display/Scaling.h"
 #include "platform/qt/GuardedApplication.h"
+#include "platform/qt/LazyIconStyle.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/SignalBridge.h"
@@ -30,14 +32,21 @@ int main(int argc, char** argv) {
   // Input held back while a step runs is then delivered as soon as the step
   // ends, not at the next window-system event.
   setenv("QT_NO_GLIB", "1", 0);
+  // Everything is drawn by the processor into images: the toolkit need not
+  // load and start the OpenGL libraries for the window.
+  setenv("QT_XCB_GL_INTEGRATION", "none", 0);
+  tova::trace::mark("main");
   if (tova::app::wantsWindowlessTool(argc, argv)) return tova::app::runWindowlessTool(argc, argv);
   tova::qtp::GuardedApplication app(argc, argv);
+  tova::trace::mark("toolkit and its platform plugin started");
+  QApplication::setStyle(new tova::qtp::LazyIconStyle);
   app.setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(TOVALUNE_VERSION));
   const tova::app::Options options = tova::app::parseOptions(QCoreApplication::arguments());
   if (!tova::qtp::useJapaneseToolkitTexts())
     std::fprintf(stderr, "tovalune: the toolkit's Japanese translation is not installed; buttons stay in English\n");
+  tova::trace::mark("toolkit translations");
   app.setWindowIcon(QIcon(QPixmap::fromImage(tova::qtp::makeWindowIcon())));
 
   tova::Settings settings(tova::Settings::defaultPath());
@@ -103,7 +112,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  tova::trace::mark("settings and folder lock");
   tova::qtp::QtPlatform pf;
+  tova::trace::mark("window made");
   tova::Engine engine(pf.platform);
   engine.settings = settings;
   engine.textOut = textOut.get();
@@ -121,11 +132,15 @@ int main(int argc, char** argv) {
   // Logout, shutdown and Ctrl+C close the reader as the quit item does.
   tova::qtp::SignalBridge signalBridge([&engine] { engine.SignalClose(); });
 
+  tova::trace::mark("engine and its surfaces made");
   engine.dispatch(tova::EventKind::Input, [&engine] { engine.Form_Load(); });
+  tova::trace::mark("fonts looked up (Form_Load)");
   if (engine.ended()) return engine.exitCode();
   pf.window.show();
+  tova::trace::mark("window shown");
   // The sound device, the synthesizer and the SoundFont come up in the
   // background; music asked for meanwhile starts as soon as it can sound.
   pf.audio.start();
+  tova::trace::mark("sound stack started");
   return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "core/DataFiles.h"
 #include "core/Engine.h"
 #include "core/ScenarioStart.h"
+#include "core/StartTrace.h"
 #include "core/TextCodec.h"
 
 namespace tova {
@@ -94,6 +95,7 @@ void Engine::Au_st2() {
   int32 chapters = 0;
   Text ps = path;
   MainLoad(ps, kstart, kname, chapters);
+  trace::mark("scenario loaded");
   // A bookmark save a killed reader had committed is finished; what it left
   // half written is of no use to anyone.
   finishInterruptedWrites(resolvePath(st.ScenarioDir));

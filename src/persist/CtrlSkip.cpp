@@ -1,10 +1,10 @@
 // The fast skip: while the player holds Ctrl, read text goes by as the
 // fast-forward skips it (the same stops: the first unread line, a choice, the
 // release of the key, a click or Enter), but without the fast-forward's
-// 100 ms pace. The steps run back to back; the screen shows the page reached
-// at most once per display frame. With the setting "skip_unread" (設定 →
-// 未読も飛ばす, off by default) it passes over unread text too; a choice still
-// stops it.
+// 100 ms pace. The steps run back to back and draw into memory only; the
+// screen shows the page reached at most once per display frame, whole. With
+// the setting "skip_unread" (設定 → 未読も飛ばす, off by default) it passes
+// over unread text too; a choice still stops it.
 #include "core/Engine.h"
 
 namespace tova {
@@ -38,7 +38,9 @@ void Engine::CtrlSkip() {
   ctrlSkip_ = true;
   ungated_ = true;
   UpdateOverlay();
-  std::uint32_t shown = pf.clock.tick();
+  pf.window.holdFrames(true);
+  const std::uint32_t started = pf.clock.tick();
+  std::uint32_t shown = started;
   try {
     while (st.SkipMode == 1 && st.Running == 1) {
       const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
@@ -52,6 +54,7 @@ void Engine::CtrlSkip() {
         // One frame: the page as it stands now, and the window's own events
         // (the release of Ctrl among them; the player's input stays queued).
         ShowPage();
+        pf.window.showFrame();
         pf.window.processEvents();
         shown = pf.clock.tick();
       }
@@ -60,12 +63,22 @@ void Engine::CtrlSkip() {
     ctrlSkip_ = false;
     ungated_ = false;
     UpdateOverlay();
+    pf.window.holdFrames(false);
     throw;
   }
   ctrlSkip_ = false;
   ungated_ = false;
   UpdateOverlay();
+  // The last frame, the page where the skip ended, keeps the frames' pace
+  // too.
   ShowPage();
+  try {
+    if (shown != started) WaitUntil(shown + kFrameMs);
+  } catch (...) {
+    pf.window.holdFrames(false);
+    throw;
+  }
+  pf.window.holdFrames(false);
 }
 
 }  // namespace tova

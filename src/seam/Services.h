@@ -160,6 +160,12 @@ class WindowHost {
   // Let pending window events be handled (paint and window-system events; the
   // player's input stays queued until the engine is idle).
   virtual void processEvents() = 0;
+  // Frames: while held, what is drawn stays in memory and the window shows
+  // nothing new (no waits, no window events put it on screen) until
+  // `showFrame` puts everything changed since the last frame on screen at
+  // once. Releasing the hold shows what is left.
+  virtual void holdFrames(bool held) {}
+  virtual void showFrame() {}
   virtual void showPopupMenu(MenuItem& menu) = 0;
   // True while a menu of the window (the bar's or the popup) is open.
   virtual bool menuOpen() const { return false; }

@@ -2,6 +2,7 @@
 // the visible surface (so it shows at once) and on the text layer (so it
 // stays), with its drop shadow painted first.
 #include "core/Engine.h"
+#include "core/StartTrace.h"
 
 namespace tova {
 
@@ -41,7 +42,10 @@ void drawShadowed(Surface& s, const Text& letter, double x, double y, double off
 }  // namespace
 
 void Engine::Letter_write(const Text& Letter, float Letter_ch) {
-  if (!Letter.empty()) NoteProgress();
+  if (!Letter.empty()) {
+    NoteProgress();
+    trace::mark("first letter drawn");
+  }
   Surface& screen = *Picture1;
   Surface& layer = *Picture_pool2;
   const int mode = static_cast<int>(Letter_ch);

@@ -4,7 +4,9 @@
 #   a) Space and Page Down read on, as Enter does;
 #   b) the keypad decimal point hides the text, and a letter key shows it
 #      again without reading on;
-#   c) Ctrl held skips fifty read pages and stops before the first unread line;
+#   c) Ctrl held skips fifty read pages and stops before the first unread line,
+#      showing exactly the screen the menu's fast-forward ends on (a second
+#      reader on a copy of the folder, at the end);
 #   d) the quit box asks with Japanese buttons (screenshot kept in
 #      <build>/Testing/), and Escape answers "no".
 # Usage: player_keys.sh <path of tovalune>
@@ -24,6 +26,8 @@ dir=$(make_folder keys "${header[@]}" "${body[@]}")
   head -c $((25001 - 103)) /dev/zero
 } >"$dir/tova_data/Rech.dat"
 text="$dir/text.txt"
+# The same story with the same read marks, for the fast-forward of the bar.
+cp -r "$dir" "$work/keys-ff"
 
 # Lines in the text file, waiting up to 5 s for at least $1 of them.
 wait_lines() {
@@ -86,6 +90,7 @@ grep -q '50頁の二行目。' "$text" || fail "c) Ctrl did not skip the read pa
 # The last read page ends at its page end: the unread line waits for the reader.
 grep -q 'ここはまだ読んでいない。' "$text" && fail "c) the skip ran into the unread text"
 sleep 0.3
+import -window root "$work/ctrl_end.png"
 xdotool key --window "$win" space
 wait_lines "$(($(count) + 1))" || true
 tail -n 1 "$text" | grep -q 'ここはまだ読んでいない。' || fail "c) the next key did not read the unread line"
@@ -106,4 +111,29 @@ echo "d) quit box shown (screenshot $shots/player_keys_quit_box.png) and answere
 
 kill "$reader_pid"
 wait_exit "$reader_pid" 10 || fail "the reader did not end on TERM"
+
+# --- c) again: the bar's fast-forward ends on the screen Ctrl ended on -----------------------
+text="$work/keys-ff/text.txt"
+start_reader "$work/keys-ff" --text-out "$text"
+win=$(wait_window '^トヴァルネ$') || true
+[ -n "$win" ] || fail "c) no second window: $(cat "$work/keys-ff/reader.log")"
+wait_lines 1 || fail "c) the second reader told no line"
+sleep 0.3
+find_captions "$win"
+xdotool mousemove "${captions[1]}" "$bar_y" click 1  # 既読文章の早送り, 100 ms a step
+for i in $(seq 200); do
+  grep -q '50頁の二行目。' "$text" && break
+  sleep 0.05
+done
+grep -q '50頁の二行目。' "$text" || fail "c) the fast-forward did not reach the last read page: $(tail -n 3 "$text")"
+sleep 0.5
+import -window root "$work/ff_end.png"
+ends_diff=$(compare -metric AE -crop "$screen" "$work/ctrl_end.png" "$work/ff_end.png" null: 2>&1 || true)
+[ "${ends_diff%% *}" -eq 0 ] || {
+  cp "$work/ctrl_end.png" "$work/ff_end.png" "$shots/" 2>/dev/null || true
+  fail "c) Ctrl ended on another screen than the fast-forward ($ends_diff pixels differ; shots in $shots)"
+}
+echo "c) the fast-forward of the bar ended on the very screen Ctrl ended on"
+kill "$reader_pid"
+wait_exit "$reader_pid" 10 || fail "the second reader did not end on TERM"
 echo "PASS"

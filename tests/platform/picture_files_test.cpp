@@ -180,6 +180,36 @@ TEST_F(PictureFiles, JpegLoadsWhateverItsName) {
   EXPECT_TRUE(near(slot->pixel(28, 8), 20, 20, 220)) << std::hex << slot->pixel(28, 8);
 }
 
+TEST(PictureFormat, IsToldByTheFirstBytesAsTheDecodersTellIt) {
+  const struct {
+    std::string bytes;
+    const char* format;  // nullptr: refused
+  } cases[] = {
+      {"BM\x36\x00", "bmp"},
+      {"BM", "bmp"},
+      {std::string("\xFF\xD8\xFF\xE0", 4), "jpeg"},
+      {"GIF87a\x01", "gif"},
+      {"GIF89a", "gif"},
+      {"GIF88a", nullptr},
+      {"B", nullptr},
+      {"bm\x36", nullptr},
+      {std::string("\xFF\xD9", 2), nullptr},
+      {std::string("\x89PNG\r\n\x1a\n", 8), nullptr},
+      {"P6\n3 2\n255\n", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const char* got = qtp::pictureFormatOf(c.bytes);
+    if (!c.format) {
+      EXPECT_EQ(got, nullptr);
+    } else {
+      ASSERT_NE(got, nullptr);
+      EXPECT_STREQ(got, c.format);
+    }
+  }
+}
+
 TEST_F(PictureFiles, MissingAndUndecodableFiles) {
   EXPECT_EQ(errorOf((folder.data() / "nothere.bmp").string()), err::FileNotFound);
   EXPECT_EQ(errorOf(write("text.bmp", "this is a text file, not a picture\r\n")), err::InvalidPicture);

@@ -315,6 +315,47 @@ TEST_F(SurfaceTest, BorderTakesTwoPixelsOnEachSide) {
   EXPECT_EQ(shown(*slot), distinct(40, 30, 0));
 }
 
+TEST_F(SurfaceTest, AHiddenSurfaceWithNothingOnItReadsAsItsBackgroundWhateverIsAskedFirst) {
+  // A hidden surface with no picture and no drawing is made only when it is
+  // drawn on, read or shown: every way in finds the background colour.
+  const Colour back = 0x203040;
+  for (int way = 0; way < 5; ++way) {
+    SCOPED_TRACE(way);
+    auto s = make(6, 4, true, back);
+    s->setVisible(false);
+    s->setBackColor(back);  // made afresh while hidden
+    s->move(0, 0, 8 * 15, 5 * 15);  // resized while nothing is on it
+    ASSERT_EQ(s->pixelWidth(), 8);
+    ASSERT_EQ(s->pixelHeight(), 5);
+    Grid want(5, std::vector<Colour>(8, back));
+    auto other = make(8, 5, true, kBlack);
+    switch (way) {
+      case 0: break;  // read at once
+      case 1:
+        other->blt(0, 0, 8, 5, *s, 0, 0, RasterOp::Copy);
+        EXPECT_EQ(shown(*other), want);
+        break;
+      case 2:
+        EXPECT_EQ(imageGrid(s->currentImage()), want);
+        break;
+      case 3:
+        s->blt(2, 1, 1, 1, *other, 0, 0, RasterOp::Copy);
+        want[1][2] = kBlack;
+        break;
+      case 4:
+        s->setVisible(true);
+        break;
+    }
+    EXPECT_EQ(shown(*s), want);
+    // Drawn on, it keeps what was drawn through a move to the same size.
+    auto ink = make(1, 1, true, kBlack);
+    s->blt(0, 0, 1, 1, *ink, 0, 0, RasterOp::Copy);
+    want[0][0] = kBlack;
+    s->move(15, 15, 8 * 15, 5 * 15);
+    EXPECT_EQ(shown(*s), want);
+  }
+}
+
 TEST_F(SurfaceTest, ThePenFollowsTheScale) {
   const struct {
     ScaleMode scale;

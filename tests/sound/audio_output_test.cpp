@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/BackgroundAudio.h"
 #include "platform/audio/FluidSequencer.h"
 #include "platform/audio/MixerWaves.h"
 #include "sound/SmfBuilder.h"
@@ -106,6 +108,51 @@ TEST_F(DiskAudio, MusicPlaysIntoTheDeviceAndFallsSilentAfterStop) {
   const auto samples = played();
   EXPECT_GT(peak(samples, 0, stop), 1000);
   EXPECT_LT(peak(samples, stop + samplesIn(out, 850)), 30);
+}
+
+TEST_F(DiskAudio, TheDeviceRestsWhenNothingIsHeardAndWakesForASoundOrAPiece) {
+  // Looks 20 ms apart and an echo of 50 ms stand for the seconds the reader
+  // gives them.
+  folder.writeBytes("blip.wav", squareWave(300, 6000));
+  SmfTrack t;
+  t.sysex(0, kGsReset).program(0, 0, 0);
+  for (int i = 0; i < 8; ++i) t.note(static_cast<std::uint32_t>(i * 240), 0, 60 + i, 110, 200);
+  folder.writeBytes("scale.mid", smf(0, 480, {t}));
+  audio::BackgroundAudio audio;
+  audio.setRest(20, 2);
+  audio.sequencer().setEchoMs(50);
+  audio.start();
+  ASSERT_TRUE(audio.waitIdle(30000));
+  auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) sleepMs(10);
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return audio.resting(); })) << "the device never rested";
+
+  // A sound wakes it and is heard.
+  EXPECT_TRUE(audio.waves().play((folder.data() / "blip.wav").string(), snd::Async));
+  ASSERT_TRUE(audio.waitIdle(30000));
+  EXPECT_FALSE(audio.resting());
+  EXPECT_TRUE(audio.wavePlaying());
+  ASSERT_TRUE(waitFor([&] { return peak(played(), 0) >= 5000; })) << "the sound was not heard";
+  ASSERT_TRUE(waitFor([&] { return audio.resting(); })) << "the device did not rest again";
+
+  // A piece played on the resting device keeps its time and sounds.
+  std::string reply;
+  const std::string open = "open " + (folder.data() / "scale.mid").string() + " type sequencer alias midifile";
+  ASSERT_EQ(audio.midi().sendString(open, reply, 0), 0);
+  ASSERT_TRUE(audio.sequencer().waitReady());
+  ASSERT_EQ(audio.midi().sendString("play midifile", reply, 0), 0);
+  ASSERT_TRUE(waitFor([&] { return !audio.resting(); })) << "the piece did not wake the device";
+  sleepMs(300);
+  ASSERT_EQ(audio.midi().sendString("status midifile position", reply, 15), 0);
+  EXPECT_GT(std::atoi(reply.c_str()), 100);
+  ASSERT_EQ(audio.midi().sendString("status midifile mode", reply, 15), 0);
+  EXPECT_EQ(reply, "playing");
+  EXPECT_FALSE(audio.resting());  // not while it plays
+  if (!audio::findSoundFont().empty()) {
+    EXPECT_TRUE(waitFor([&] { return peak(played(), 0) >= 1000; })) << "the piece was not heard";
+  }
 }
 
 TEST_F(DiskAudio, WavesPlayOnceLoopAndStop) {

@@ -174,6 +174,21 @@ TEST_F(Sequencer, NotesSoundWhilePlayingAndStopSilencesThem) {
   EXPECT_GT(peak(render(100)), 1000);
 }
 
+TEST_F(Sequencer, AfterLongSilenceTheNextPieceSoundsAtOnce) {
+  if (audio::findSoundFont().empty()) GTEST_SKIP() << "no SoundFont installed";
+  // Seconds of nothing after a stop (the synthesizer is then left idle): the
+  // echo is heard first, then silence; the note played again sounds from
+  // the first block.
+  ASSERT_EQ(rc("play midifile from 0"), 0);
+  ASSERT_GT(peak(render(100)), 1000);
+  ASSERT_EQ(rc("stop midifile"), 0);
+  const auto quiet = render(6000);
+  EXPECT_GT(peak(quiet, 0, 100), 0);
+  EXPECT_EQ(peak(quiet, 5000), 0);
+  ASSERT_EQ(rc("play midifile from 0"), 0);
+  EXPECT_GT(peak(render(100)), 1000);
+}
+
 TEST_F(Sequencer, EveryChannelAtFullVolumeStaysUnderFullScale) {
   if (audio::findSoundFont().empty()) GTEST_SKIP() << "no SoundFont installed";
   // Sixteen channels, volume and expression at the top, six-note chords at

@@ -125,6 +125,48 @@ TEST_F(Player, CtrlSkipStopsExactlyWhereTheFastForwardStops) {
   EXPECT_EQ(st().FastText, 0);  // normal speed again
 }
 
+TEST_F(Player, CtrlSkipShowsAWholePageAtMostOncePerFrameAndNothingBetween) {
+  // Drawing a letter takes a millisecond here, so a frame of 16 ms falls due
+  // every few pages. Every frame shows a page as the text layer holds it;
+  // the window is held between frames, and let go when the skip ends.
+  open(pages(60));
+  markReadBefore(lineOf(u"50二@"));
+  auto& window = reader->pf.window;
+  auto& clock = reader->pf.clock;
+  std::uint32_t started = 0, lastFrame = 0;
+  int frames = 0, letters = 0, lettersUnheld = 0, frameTooSoon = 0, framesNotWhole = 0;
+  eng().onLetter = [&](const Text&, int) {
+    clock.now += 1;
+    ++letters;
+    if (!window.framesHeld) ++lettersUnheld;
+  };
+  window.onFrame = [&] {
+    ++frames;
+    if (clock.now - lastFrame < 16) ++frameTooSoon;
+    lastFrame = clock.now;
+    const QImage shown = screen();
+    const QImage layer = dynamic_cast<qtp::ImageSurface&>(*eng().Picture_pool2).shown();
+    if (!(shown == layer.copy(0, 0, shown.width(), shown.height()))) ++framesNotWhole;
+  };
+  started = lastFrame = clock.now + 200;  // holding Ctrl comes 200 ms on
+  const int shownBefore = window.framesShown;
+  holdCtrl();
+  eng().onLetter = nullptr;
+  window.onFrame = nullptr;
+  EXPECT_EQ(st().LineNo, lineOf(u"50二@"));
+  EXPECT_GT(letters, 200);
+  EXPECT_EQ(lettersUnheld, 0);
+  EXPECT_EQ(frameTooSoon, 0);
+  EXPECT_EQ(framesNotWhole, 0);
+  EXPECT_GE(frames, 2);
+  EXPECT_LE(frames, static_cast<int>((clock.now - started) / 16));
+  EXPECT_FALSE(window.framesHeld);
+  // The frames, and the release that shows the page where the skip ended,
+  // no sooner than a frame after the last.
+  EXPECT_EQ(window.framesShown - shownBefore, frames + 1);
+  EXPECT_GE(clock.now - lastFrame, 16u);
+}
+
 TEST_F(Player, CtrlSkipEndsWhenCtrlIsReleasedAndAtAChoice) {
   open(pages(30));
   markReadBefore(25000);

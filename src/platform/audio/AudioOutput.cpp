@@ -83,12 +83,37 @@ bool AudioOutput::tryOpen() {
 AudioOutput::~AudioOutput() {
   if (!open_) return;
   setMusic(nullptr);
+  close();
+}
+
+void AudioOutput::close() {
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  open_ = false;
+}
+
+void AudioOutput::rest() {
+  if (!open_ || resting_) return;
+  Mix_HookMusic(nullptr, nullptr);
+  close();
+  resting_ = true;
+}
+
+void AudioOutput::wake() {
+  if (!resting_) return;
+  resting_ = false;
+  // The device it had: the driver chosen at the start (the silent one
+  // included) is asked again.
+  if (!tryOpen()) {
+    std::fprintf(stderr, "tovalune: the sound device could not be opened again (%s)\n", SDL_GetError());
+    return;
+  }
+  setMusic(music_);
 }
 
 void AudioOutput::setMusic(MusicSource* source) {
+  music_ = source;
   if (!open_) return;
   // Mix_HookMusic holds the audio lock while it swaps, so once it returns the
   // audio thread no longer runs the previous source.

@@ -33,9 +33,18 @@ class AudioOutput {
   // The music source, or nullptr for none. Returns once the audio thread has
   // stopped using the previous one.
   void setMusic(MusicSource* source);
+  // Closes the device while nothing is to be heard (its thread would wake
+  // dozens of times a second to write silence), and opens it again with the
+  // music source it had. Sounds playing when it rests are gone.
+  void rest();
+  void wake();
+  bool resting() const { return resting_; }
 
  private:
   bool tryOpen();
+  void close();
+  MusicSource* music_ = nullptr;
+  bool resting_ = false;
   bool open_ = false;
   bool silentDevice_ = false;
   int rate_ = 44100;

@@ -6,6 +6,7 @@
 
 namespace tova::audio {
 
+
 BackgroundAudio::BackgroundAudio() = default;
 
 BackgroundAudio::~BackgroundAudio() { stop(-1); }
@@ -71,18 +72,58 @@ void BackgroundAudio::serve() {
     open_ = true;
   }
   cv_.notify_all();
+  // A piece that starts playing wakes a resting device (the sequencer's lock
+  // is held: only a request is queued here).
+  sequencer_.setOnPlay([this] { post({std::string(), 0, -1, true}); });
+  int quietLooks = 0;
   for (;;) {
     Request r;
     {
       std::unique_lock<std::mutex> lock(mu_);
       busy_ = false;
       cv_.notify_all();
-      cv_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
+      while (!stopping_ && requests_.empty()) {
+        if (output_->resting() || !output_->isOpen()) {
+          cv_.wait(lock);
+          continue;
+        }
+        // While the device is open, a look now and then: when nothing has
+        // been heard for a while, it rests.
+        if (cv_.wait_for(lock, std::chrono::milliseconds(restLookMs_)) == std::cv_status::no_timeout) continue;
+        lock.unlock();
+        const bool quiet = !mixer_->playing() && sequencer_.silent();
+        quietLooks = quiet ? quietLooks + 1 : 0;
+        if (quietLooks >= restLooks_) {
+          quietLooks = 0;
+          sequencer_.followSteady();
+          // Not under mu_: a piece started meanwhile posts its request
+          // holding the sequencer's lock, which the audio thread wants
+          // before it lets go of the device.
+          std::lock_guard<std::mutex> device(deviceMu_);
+          mixer_->stop();
+          output_->rest();
+        }
+        lock.lock();
+      }
       if (stopping_) return;
       r = std::move(requests_.front());
       requests_.pop_front();
       busy_ = true;
     }
+    quietLooks = 0;
+    // A sound or a piece to play wakes a resting device; a volume waits for
+    // the device's next opening, and a resting device has no sound to stop.
+    if (output_->resting() && (r.wake || (r.volume < 0 && !r.path.empty()))) {
+      {
+        std::lock_guard<std::mutex> device(deviceMu_);
+        output_->wake();
+      }
+      if (output_->isOpen()) {
+        mixer_->reopened();
+        sequencer_.followRender();
+      }
+    }
+    if (r.wake) continue;
     // A sound that fails (memory, the device) is skipped: an exception must
     // never end the reader from this thread.
     try {
@@ -110,8 +151,15 @@ bool BackgroundAudio::waitIdle(int timeoutMs) {
                       [this] { return open_ && !busy_ && requests_.empty(); });
 }
 
+bool BackgroundAudio::resting() {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::lock_guard<std::mutex> device(deviceMu_);
+  return output_ && output_->resting();
+}
+
 bool BackgroundAudio::wavePlaying() {
   std::lock_guard<std::mutex> lock(mu_);
+  std::lock_guard<std::mutex> device(deviceMu_);
   return mixer_ && mixer_->playing();
 }
 

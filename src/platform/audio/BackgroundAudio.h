@@ -47,6 +47,14 @@ class BackgroundAudio {
   // Called on the sound thread before the device is opened (tests stand in
   // for a sound system that hangs).
   void setBeforeOpen(std::function<void()> hook) { beforeOpen_ = std::move(hook); }
+  // The device rests when `looks` looks in a row, `lookMs` apart, found
+  // nothing to hear (after the synthesizer's echo has died away); before
+  // start(). Whether it rests now.
+  void setRest(int lookMs, int looks) {
+    restLookMs_ = lookMs;
+    restLooks_ = looks;
+  }
+  bool resting();
 
   MidiDevice& midi() { return sequencer_; }
   WavePlayer& waves() { return waves_; }
@@ -57,6 +65,7 @@ class BackgroundAudio {
     std::string path;
     unsigned flags = 0;
     int volume = -1;  // a volume change in place of a sound
+    bool wake = false;  // only: the device is wanted (a piece plays)
   };
   class Waves : public WavePlayer {
    public:
@@ -77,6 +86,7 @@ class BackgroundAudio {
   std::unique_ptr<MixerWaves> mixer_;
   std::thread thread_;
   std::mutex mu_;
+  std::mutex deviceMu_;  // the device resting or waking, against wavePlaying()
   std::condition_variable cv_;
   std::deque<Request> requests_;
   bool open_ = false;
@@ -85,6 +95,9 @@ class BackgroundAudio {
   bool finished_ = false;  // the sound thread has returned
   bool stopped_ = false;   // stop() has run
   std::function<void()> beforeOpen_;
+  // Looked at every second, at rest after three quiet looks in a row.
+  int restLookMs_ = 1000;
+  int restLooks_ = 3;
 };
 
 }  // namespace tova::audio

@@ -179,6 +179,26 @@ void FluidSequencer::followRender() {
   impl_->changed(true);
 }
 
+void FluidSequencer::followSteady() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  if (!impl_->renderClock) return;
+  impl_->renderClock = false;
+  if (impl_->piece) impl_->piece->sinceMs = impl_->now();
+}
+
+bool FluidSequencer::silent() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  const bool playing = impl_->piece && impl_->piece->state == PieceState::Playing;
+  return !playing && impl_->silent.load();
+}
+
+void FluidSequencer::setEchoMs(int ms) { impl_->echoMs = ms; }
+
+void FluidSequencer::setOnPlay(std::function<void()> onPlay) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->onPlay = std::move(onPlay);
+}
+
 void FluidSequencer::setClock(std::function<double()> nowMs) {
   std::lock_guard<std::mutex> lock(impl_->mu);
   impl_->now = std::move(nowMs);
@@ -291,6 +311,7 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
       p.state = PieceState::Playing;
       p.sinceMs = s.now();
       s.changed(false);
+      if (s.onPlay) s.onPlay();
     }
     return kOk;
   }
@@ -318,6 +339,7 @@ int FluidSequencer::sendString(const std::string& command, std::string& reply, i
       p.state = PieceState::Playing;
       p.sinceMs = s.now();
       s.changed(false);
+      if (s.onPlay) s.onPlay();
     }
     return kOk;
   }

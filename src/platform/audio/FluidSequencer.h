@@ -68,6 +68,17 @@ class FluidSequencer : public MidiDevice, public MusicSource {
   // From now on render() is called steadily and its frames are the time of
   // the piece (until then the steady clock is).
   void followRender();
+  // From now on nothing renders (the output rests): the steady clock times
+  // the piece again, until the next followRender().
+  void followSteady();
+  // Nothing plays and the synthesizer has fallen silent: render() writes
+  // silence without it.
+  bool silent();
+  // How long the synthesizer's echo is given before silence (3 s; tests).
+  void setEchoMs(int ms);
+  // Called when a piece starts or resumes playing (with the sequencer's lock
+  // held: it must not call back into the sequencer).
+  void setOnPlay(std::function<void()> onPlay);
 
   int sendString(const std::string& command, std::string& reply, int replyLimit) override;
   // The failure code of a command for an alias that is not open.

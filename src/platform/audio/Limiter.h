@@ -31,6 +31,13 @@ class Limiter {
     }
   }
 
+  // `frames` silent frames: the level lets go as over silence, and the
+  // samples are zero whatever the gain.
+  void silence(int frames, std::int16_t* stereo) {
+    envelope_ *= std::pow(release_, static_cast<float>(frames));
+    std::fill(stereo, stereo + 2 * static_cast<std::ptrdiff_t>(frames), std::int16_t{0});
+  }
+
  private:
   static std::int16_t toS16(float v) {
     return static_cast<std::int16_t>(std::lrint(std::clamp(v * 32767.0f, -32768.0f, 32767.0f)));

@@ -29,10 +29,15 @@ void MixerWaves::stop() {
 }
 
 void MixerWaves::setVolume(int percent) {
+  volume_ = percent;
   if (!output_.isOpen()) return;
   // The same loudness-like curve as the music's volume.
   const int p = std::clamp(percent, 0, 100);
   Mix_Volume(kChannel, MIX_MAX_VOLUME * p * p / 10000);
+}
+
+void MixerWaves::reopened() {
+  if (volume_ >= 0) setVolume(volume_);
 }
 
 bool MixerWaves::play(const std::string& path, unsigned flags) {

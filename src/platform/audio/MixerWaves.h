@@ -25,11 +25,15 @@ class MixerWaves : public WavePlayer {
   bool playing() const;
   // The sounds' volume in percent of full; 0 is silent.
   void setVolume(int percent) override;
+  // The device was opened again: its channel gets the volume set last.
+  void reopened();
+  // Stops the sound and lets go of it (before the device rests).
+  void stop();
 
  private:
-  void stop();
   AudioOutput& output_;
   Mix_Chunk* chunk_ = nullptr;
+  int volume_ = -1;  // the last volume set, -1 before any
 };
 
 }  // namespace tova::audio

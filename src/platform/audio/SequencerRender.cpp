@@ -129,6 +129,19 @@ void FluidSequencer::render(std::int16_t* stereo, int frames) {
     if (synth) fluid_synth_all_sounds_off(synth, -1);
     a.sounding = false;
   }
+  // Nothing plays, and the last voice's echo (the reverb's tail) died away
+  // seconds ago: the synthesizer would only compute silence.
+  if (!playing && (!synth || fluid_synth_get_active_voice_count(synth) == 0)) {
+    if (a.quietFrames >= static_cast<long>(rate) * s.echoMs.load() / 1000) {
+      a.limiter.silence(frames, stereo);
+      s.silent.store(true);
+      return;
+    }
+    a.quietFrames += frames;
+  } else {
+    a.quietFrames = 0;
+  }
+  s.silent.store(false);
   bool ended = false;
   int done = 0;
   while (done < frames) {

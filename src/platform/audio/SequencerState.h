@@ -42,6 +42,7 @@ struct AudioSide {
   double posMs = 0;
   bool synced = false;    // the synthesizer holds the piece's programs and controllers at posMs
   bool sounding = false;  // notes may be sounding
+  long quietFrames = 0;   // frames rendered since the last voice ended, nothing playing
   std::vector<float> left, right;
   Limiter limiter;
 };
@@ -63,6 +64,11 @@ struct FluidSequencer::Impl {
   std::uint64_t version = 0;  // every change a command makes
   std::uint64_t jumps = 0;    // changes that move the position elsewhere (open, seek, close)
   bool renderClock = false;   // render() is called steadily and times the piece
+  std::atomic<bool> silent{false};  // render() writes silence without the synthesizer
+  // How long the synthesizer runs on after its last voice, nothing playing,
+  // for the reverb's tail; afterwards silence is written without it.
+  std::atomic<int> echoMs{3000};
+  std::function<void()> onPlay;     // a piece started or resumed playing
   std::function<double()> now;
 
   void changed(bool jump) {

@@ -103,10 +103,27 @@ double ImageSurface::fromPixels(double pixels) const {
   return pixels;
 }
 
+void ImageSurface::makeKept() const {
+  if (!blank_) return;
+  blank_ = false;
+  kept_ = bufferedImage(blankSize_.width(), blankSize_.height());
+  kept_.fill(toQRgb(back_));
+}
+
 void ImageSurface::rebuildKept(bool keepDrawings) {
   int inset = border_ ? 2 * kBorderPixels : 0;
   int w = std::max(0, outerPixelWidth() - inset);
   int h = std::max(0, outerPixelHeight() - inset);
+  if (!picture_ && !visible_ && (!keepDrawings || blank_ || kept_.isNull())) {
+    // Nothing to keep but the background colour, and nobody looking.
+    kept_ = QImage();
+    blank_ = true;
+    blankSize_ = QSize(w, h);
+    screen_ = QImage();
+    screenIsKept_ = true;
+    return;
+  }
+  makeKept();
   const bool sameSize = !kept_.isNull() && kept_.width() == w && kept_.height() == h;
   if (!keepDrawings && picture_ && picture_->width() == w && picture_->height() == h &&
       imageOf(*picture_).format() == QImage::Format_RGB32) {
@@ -180,7 +197,10 @@ void ImageSurface::setPicture(PicturePtr picture) {
   notify();
 }
 
-PicturePtr ImageSurface::currentImage() const { return std::make_shared<QtPicture>(kept_); }
+PicturePtr ImageSurface::currentImage() const {
+  makeKept();
+  return std::make_shared<QtPicture>(kept_);
+}
 
 void ImageSurface::clear() {
   if (keeps_) {
@@ -232,9 +252,11 @@ void ImageSurface::updateFont() {
   f.setStyleStrategy(QFont::NoAntialias);
   f.setHintingPreference(QFont::PreferFullHinting);
   font_ = f;
+  metrics_.emplace(font_);
 }
 
 QImage& ImageSurface::drawTarget() {
+  makeKept();
   // The image drawn on becomes the surface's own here, before the drawing
   // code asks for writable rows, so that the copy lands on a reused buffer.
   if (keeps_) {
@@ -252,25 +274,28 @@ QImage& ImageSurface::drawTarget() {
 
 void ImageSurface::print(const std::u16string& text, bool lineBreak) {
   if (!text.empty()) {
-    QString s = toQString(text);
-    QFontMetricsF fm(font_);
+    const QString s = toQString(text);
+    const QFontMetricsF& fm = *metrics_;
     QImage& target = drawTarget();
-    QRect area;
+    const double x = std::round(toPixels(penX_));
+    const double y = std::round(toPixels(penY_)) + std::round(fm.ascent());
     {
       QPainter p(&target);
       p.setFont(font_);
       p.setPen(QColor(toQRgb(fore_)));
-      double x = std::round(toPixels(penX_));
-      double y = std::round(toPixels(penY_)) + std::round(fm.ascent());
       p.drawText(QPointF(x, y), s);
-      // What the letters cover: their advance and their ink (italics and
-      // some faces reach beyond the advance), with a pixel to spare.
-      const QRectF ink = fm.boundingRect(s).translated(x, y);
-      const QRectF cell(x, y - fm.ascent(), fm.horizontalAdvance(s), fm.height());
-      area = ink.united(cell).toAlignedRect().adjusted(-1, -1, 1, 1);
     }
-    penX_ += fromPixels(fm.horizontalAdvance(s));
-    notify(area);
+    const double advance = fm.horizontalAdvance(s);
+    penX_ += fromPixels(advance);
+    // What the letters cover, for the window to repaint: their advance and
+    // their ink (italics and some faces reach beyond the advance), with a
+    // pixel to spare. A surface nobody sees needs no area: showing it later
+    // repaints it whole.
+    if (changed && visible_) {
+      const QRectF ink = fm.boundingRect(s).translated(x, y);
+      const QRectF cell(x, y - fm.ascent(), advance, fm.height());
+      notify(ink.united(cell).toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
   }
   if (lineBreak) {
     penX_ = 0;
@@ -279,7 +304,7 @@ void ImageSurface::print(const std::u16string& text, bool lineBreak) {
 }
 
 double ImageSurface::textWidth(const std::u16string& text) const {
-  return fromPixels(QFontMetricsF(font_).horizontalAdvance(toQString(text)));
+  return fromPixels(metrics_->horizontalAdvance(toQString(text)));
 }
 
 double ImageSurface::textHeight(const std::u16string&) const {
@@ -287,7 +312,7 @@ double ImageSurface::textHeight(const std::u16string&) const {
   // pixel size. Qt's own line height for them is one or two pixels more, which
   // would push the bottom rows of a page off the screen.
   if (face_.empty() || fonts_.isStandIn(face_)) return fromPixels(fontPixels_);
-  return fromPixels(std::ceil(QFontMetricsF(font_).height()));
+  return fromPixels(std::ceil(metrics_->height()));
 }
 
 void ImageSurface::blt(int x, int y, int w, int h, const Surface& srcSurface, int sx, int sy, RasterOp op) {

@@ -4,8 +4,10 @@
 // and, on a surface that does not keep drawing, what the screen shows on top
 // of it until the next repaint, clear or picture assignment.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <functional>
+#include <optional>
 
 #include "seam/Services.h"
 #include "seam/Surface.h"
@@ -42,8 +44,8 @@ class ImageSurface : public Surface {
   void setBorder(bool singleLine) override;
   bool border() const override { return border_; }
   void setAutoSize(bool autoSize) override { autoSize_ = autoSize; }
-  int pixelWidth() const override { return kept_.width(); }
-  int pixelHeight() const override { return kept_.height(); }
+  int pixelWidth() const override { return blank_ ? blankSize_.width() : kept_.width(); }
+  int pixelHeight() const override { return blank_ ? blankSize_.height() : kept_.height(); }
   void setScale(ScaleMode mode) override { scale_ = mode; }
   ScaleMode scale() const override { return scale_; }
   void setKeepsDrawing(bool keeps) override;
@@ -75,7 +77,10 @@ class ImageSurface : public Surface {
   void refresh() override;
 
   // What the surface shows now.
-  const QImage& shown() const { return screenIsKept_ ? kept_ : screen_; }
+  const QImage& shown() const {
+    makeKept();
+    return screenIsKept_ ? kept_ : screen_;
+  }
   // Outer size in pixels (drawing area plus border).
   int outerPixelWidth() const;
   int outerPixelHeight() const;
@@ -94,6 +99,10 @@ class ImageSurface : public Surface {
 
  private:
   QImage& drawTarget();
+  // A hidden surface with no picture and nothing drawn holds no pixels: its
+  // kept image is made, in its background colour, when it is first drawn on,
+  // shown or read.
+  void makeKept() const;
   void rebuildKept(bool keepDrawings);
   void notify(const QRect& area = QRect()) {
     if (changed) changed(area);
@@ -109,7 +118,9 @@ class ImageSurface : public Surface {
   bool keeps_ = true;
   ScaleMode scale_ = ScaleMode::Twips;
   PicturePtr picture_;
-  QImage kept_;
+  mutable QImage kept_;
+  mutable bool blank_ = false;
+  QSize blankSize_;
   QImage screen_;
   bool screenIsKept_ = true;
   double penX_ = 0, penY_ = 0;
@@ -117,6 +128,7 @@ class ImageSurface : public Surface {
   int fontPixels_ = 16;
   FontStyle style_;
   QFont font_;
+  std::optional<QFontMetricsF> metrics_;  // of font_, made with it
   Colour fore_ = 0;
   Colour back_ = 0xFFFFFF;
 };

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/StartTrace.h"
 #include "platform/qt/ImageBuffers.h"
 #include "platform/qt/KeyMap.h"
 #include "platform/qt/OverlayWidget.h"
@@ -84,9 +85,15 @@ class SurfaceWidget : public QWidget {
       }
       damage_ |= r;
       window_.markDirty(this);
-      update(r);
+      // Between frames the change waits in memory for the next one.
+      if (!window_.framesHeld()) update(r);
     };
     surface_.repaintNow = [this](bool whole) {
+      if (window_.framesHeld()) {
+        if (whole) damage_ = rect();
+        window_.markDirty(this);
+        return;
+      }
       if (!whole) return repaintDamage();
       damage_ = QRect();
       repaint();
@@ -111,9 +118,17 @@ class SurfaceWidget : public QWidget {
     damage_ = QRect();
     if (!r.isEmpty() && isVisible()) repaint(r);
   }
+  // Asks for it to be repainted with the window's next update.
+  void updateDamage() {
+    const QRect r = damage_;
+    damage_ = QRect();
+    if (!r.isEmpty() && isVisible()) update(r);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    trace::mark("first paint");
+    if (trace::reached("first letter drawn")) trace::mark("first letter painted");
     QPainter p(this);
     // The painter is clipped to the area asked for: a letter repaints its own
     // few pixels.
@@ -622,10 +637,24 @@ void MainWindow::processEvents() {
 }
 
 void MainWindow::flush() {
-  if (dirty_.empty()) return;
+  if (framesHeld_ || dirty_.empty()) return;
   auto dirty = std::move(dirty_);
   dirty_.clear();
   for (SurfaceWidget* w : dirty) w->repaintDamage();
+}
+
+void MainWindow::holdFrames(bool held) {
+  framesHeld_ = held;
+  if (!held) flush();
+}
+
+void MainWindow::showFrame() {
+  // Every surface's changes go into one update of each window, painted and
+  // put on screen now.
+  auto dirty = std::move(dirty_);
+  dirty_.clear();
+  for (SurfaceWidget* w : dirty) w->updateDamage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void MainWindow::showPopupMenu(MenuItem& item) {

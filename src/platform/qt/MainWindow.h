@@ -73,6 +73,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   int displayHeight() const override;
   int displayColorDepth() const override;
   void processEvents() override;
+  void holdFrames(bool held) override;
+  void showFrame() override;
   void showPopupMenu(MenuItem& menu) override;
   bool menuOpen() const override;
   void showStatus(const std::u16string& text) override;
@@ -80,6 +82,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void setOverlay(const Overlay& overlay) override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
+  bool framesHeld() const { return framesHeld_; }
   Engine* engine() { return engine_; }
   // How the story's screen is shown now (device pixels of the client area).
   const display::View& view() const { return view_; }
@@ -138,6 +141,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::map<std::string, SurfaceWidget*> surfaces_;
   std::set<SurfaceWidget*> dirty_;
   OverlayWidget* overlay_ = nullptr;  // over Picture1's widget
+  bool framesHeld_ = false;
   QTimer timer1_, timer2_;
   // The status line: a label over the bottom of the story's screen, a child
   // of the client area (no surface, so never in a page image).

@@ -6,10 +6,18 @@
 
 #include "core/DataFiles.h"
 #include "core/Errors.h"
+#include "core/StartTrace.h"
 #include "core/TextCodec.h"
 #include "platform/qt/StoredPictures.h"
 
 namespace tova::qtp {
+
+const char* pictureFormatOf(std::string_view bytes) {
+  if (bytes.substr(0, 2) == "BM") return "bmp";
+  if (bytes.substr(0, 2) == "\xFF\xD8") return "jpeg";
+  if (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a") return "gif";
+  return nullptr;
+}
 
 std::unique_ptr<Surface> QtGraphics::createSurface(const std::string& name) {
   auto s = std::make_unique<ImageSurface>(name, fonts_);
@@ -26,18 +34,20 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   // Pictures are recognised by their content: a JPEG stored as ".dat" or a
-  // bitmap named ".jpg" both load.
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  // bitmap named ".jpg" both load. A story's pictures are what the platform
+  // it was written for decodes: Windows bitmaps, JPEG and GIF files. The
+  // toolkit can read more formats, but their decoders are of no use to a
+  // story and some trust what a file claims (a PNG chunk that says 1.6 GB has
+  // the decoder allocate it): anything else is refused as undecodable. The
+  // format is told by the file's first bytes, as the toolkit's own decoders
+  // tell theirs, so that only the one decoder needed is loaded (asking the
+  // toolkit to find it would load every decoder it has to ask each).
+  const char* format = pictureFormatOf(bytes);
+  if (!format) throw RuntimeError(err::InvalidPicture, path + ": not a Windows bitmap, JPEG or GIF picture");
+  QImageReader reader(&buffer, format);
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(false);
-  // A story's pictures are what the platform it was written for decodes:
-  // Windows bitmaps, JPEG and GIF files. The toolkit can read more formats,
-  // but their decoders are of no use to a story and some trust what a file
-  // claims (a PNG chunk that says 1.6 GB has the decoder allocate it):
-  // anything else is refused as undecodable.
-  const QByteArray format = reader.format().toLower();
-  if (format != "bmp" && format != "dib" && format != "jpeg" && format != "jpg" && format != "gif")
-    throw RuntimeError(err::InvalidPicture, path + ": not a Windows bitmap, JPEG or GIF picture");
   // The size from the header, before anything is decoded; a decoder that
   // cannot tell it beforehand is held to the same bound when it allocates.
   const QSize size = reader.size();
@@ -48,6 +58,7 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
   QImage image = reader.read();
   if (image.isNull()) throw RuntimeError(err::InvalidPicture, path + ": " + reader.errorString().toStdString());
+  trace::mark("first picture decoded");
   return makePicture(std::move(image));
 }
 

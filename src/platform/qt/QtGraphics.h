@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "seam/Services.h"
 #include "platform/qt/ImageSurface.h"
 #include "platform/qt/QtFonts.h"
@@ -13,6 +15,10 @@ namespace tova::qtp {
 // before decoding, as an undecodable picture is.
 inline constexpr int kMaxPictureSide = 4096;
 inline constexpr long long kMaxPicturePixels = 4096LL * 1024;
+
+// The decoder a picture file's first bytes call for ("bmp", "jpeg", "gif"),
+// or nothing for any other file.
+const char* pictureFormatOf(std::string_view bytes);
 
 class QtGraphics : public Graphics {
  public:

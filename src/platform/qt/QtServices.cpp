@@ -56,11 +56,25 @@ void QtClock::waitUntil(std::uint32_t deadline) {
   }
 }
 
+Qt::KeyboardModifiers QtKeyboard::modifiers() {
+  // An answer a few milliseconds old is as good as a new one to a player's
+  // hand, and spares the X server hundreds of questions a second.
+  constexpr qint64 kFreshMs = 4;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const qint64 now = static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  if (modifiersAt_ < 0 || now - modifiersAt_ >= kFreshMs) {
+    modifiers_ = QGuiApplication::queryKeyboardModifiers();
+    modifiersAt_ = now;
+  }
+  return modifiers_;
+}
+
 bool QtKeyboard::isDown(int virtualKey) {
   // Shift and Ctrl are asked of the window system: a release while another
   // window had the focus still counts.
-  if (virtualKey == vk::Shift) return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-  if (virtualKey == vk::Control) return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+  if (virtualKey == vk::Shift) return modifiers().testFlag(Qt::ShiftModifier);
+  if (virtualKey == vk::Control) return modifiers().testFlag(Qt::ControlModifier);
   if (virtualKey == vk::LButton) return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
   if (virtualKey == vk::RButton) return QGuiApplication::mouseButtons().testFlag(Qt::RightButton);
   if (virtualKey < 0 || virtualKey >= static_cast<int>(down_.size())) return false;

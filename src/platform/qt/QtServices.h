@@ -35,7 +35,13 @@ class QtKeyboard : public Keyboard {
   void releaseAll() { down_.fill(false); }
 
  private:
+  // Shift and Ctrl as the window system last told them, and when (ms of the
+  // monotonic clock): asking costs a round trip to the X server, and a skip
+  // asks at every line.
+  Qt::KeyboardModifiers modifiers();
   std::array<bool, 256> down_{};
+  Qt::KeyboardModifiers modifiers_;
+  qint64 modifiersAt_ = -1;
 };
 
 // Loads the toolkit's own Japanese translation (from the installed

@@ -113,6 +113,14 @@ class FakeWindow : public WindowHost {
     ++eventsProcessed;
     if (onProcessEvents) onProcessEvents();
   }
+  void holdFrames(bool held) override {
+    framesHeld = held;
+    if (!held) ++framesShown;
+  }
+  void showFrame() override {
+    ++framesShown;
+    if (onFrame) onFrame();
+  }
   void showPopupMenu(MenuItem& menu) override { popups.push_back(&menu); }
   void closeWindow() override { closed = true; }
   bool menuOpen() const override { return menuShown; }
@@ -136,6 +144,11 @@ class FakeWindow : public WindowHost {
   std::function<void()> onProcessEvents;
   std::vector<MenuItem*> popups;
   std::vector<std::u16string> statuses;  // the status line's words, in order
+  // The frame hold: on now or not, and the frames shown (the release of a
+  // hold counts as one); `onFrame` is called at each frame shown.
+  bool framesHeld = false;
+  int framesShown = 0;
+  std::function<void()> onFrame;
   bool closed = false;
   bool menuShown = false;
 };
