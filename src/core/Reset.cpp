@@ -90,6 +90,8 @@ void Engine::ForgetPendingPage() {
 }
 
 void Engine::Syokika() {
+  // A row the player left open goes out as it was shown.
+  hookRowEnd();
   // Music and sounds stop.
   StopMusicAndWaves();
 

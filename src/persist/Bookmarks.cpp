@@ -128,6 +128,9 @@ void Engine::Load_data(const Text& ps) {
 
 void Engine::applyBookmark(const PreparedBookmark& pb) {
   const Bookmark& b = pb.record;
+  // A row the player left open goes out as it was shown, before the
+  // bookmark's page.
+  hookRowEnd();
   if (st.Vars(491) == 1) {
     // After the reset of a confirmed load the scenario is read again, so that
     // branch lines rewritten since come back before the bookmark's log.

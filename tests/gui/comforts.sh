@@ -52,11 +52,12 @@ read_on() {
 start_reader "$dir" --text-out "$text"
 win=$(wait_window '^トヴァルネ$') || true
 [ -n "$win" ] || fail "no window titled トヴァルネ: $(cat "$dir/reader.log")"
-wait_lines 1 || fail "the first line was not told"
 screen_geometry "$win"
 screen_x=$((sx + 300)) screen_y=$((sy + 200))
 area="690x455+$sx+$sy"
-sleep 0.6
+# The hook tells a row once it is whole: page 1's first row waits after its
+# first sentence, so nothing is told yet.
+sleep 1.5
 
 # --- a) the waiting sign and the mode label ----------------------------------------------
 # Page 1 stops after its first sentence: the sign blinks after it (half a
@@ -78,8 +79,8 @@ echo "a) the waiting sign blinks: $diff_px pixels"
 # --- b) the history ------------------------------------------------------------------------
 read_on
 read_on
-read_on  # page 2, its first sentence
-wait_lines 4 || fail "b) the story did not read on: $(cat "$text")"
+read_on  # page 2, its first sentence (its row not yet whole)
+wait_lines 2 || fail "b) the story did not read on: $(cat "$text")"
 import -window root "$work/b0.png"
 before=$(mean_of "$work/b0.png" "$area")
 press h
@@ -113,7 +114,7 @@ bright=$(convert "$dir/tova_data/qsave.bmp" -colorspace Gray -threshold 50% -for
 read_on
 read_on
 read_on
-wait_lines $((saved_lines + 3)) || fail "c) the story did not read on after the quick save"
+wait_lines $((saved_lines + 2)) || fail "c) the story did not read on after the quick save"
 press F9
 box=$(wait_box "クイックロード" 5) || fail "c) F9 asked nothing"
 import -window root "$shots/comforts_quick_load_question.png"
@@ -125,10 +126,13 @@ for i in $(seq 100); do
   sleep 0.05
 done
 ! open_boxes | grep -q "^$box " || fail "c) the question does not close"
-wait_text "$text" "2頁、一つ目の文。" 5 || true
+# Page 2 again, at its first sentence: a click makes its first row whole.
 sleep 0.6
+loaded_lines=$(lines)
+read_on
+wait_lines $((loaded_lines + 1)) || true
 told=$(tail -n 1 "$text")
-[ "$told" = "2頁、一つ目の文。" ] || fail "c) the quick load did not read from page 2 again: last line $told"
+[ "$told" = "2頁、一つ目の文。二つ目の文。" ] || fail "c) the quick load did not read from page 2 again: last line $told"
 import -window root "$shots/comforts_quick_loaded.png"
 echo "c) F5 saved the quick slot; after reading on, F9 read page 2 again"
 

@@ -273,19 +273,4 @@ find_captions() {
   bar_y=$((Y + menu_h / 2))
 }
 
-# Chooses an item of 設定 → 全画面化; the menu bar's titles lie at fixed
-# places from the window's top left (x0, y0): the client area's top left in the
-# normal window, (0, 1) with the bar shown at the top edge in full screen;
-# item_y: 95 for 中, 52 for 通常画面.
-choose_mode() {
-  local x0=$1 y0=$2 item_y=$3
-  xdotool mousemove $((x0 + 256)) $((y0 + 9)) click 1
-  sleep 0.5
-  # 全画面化 is the fourth item of 設定 (after 文章速度 and the two volumes);
-  # its submenu opens level with it.
-  xdotool mousemove $((x0 + 297)) $((y0 + 96))
-  sleep 0.5
-  xdotool mousemove $((x0 + 380)) $((y0 + 96)) mousemove $((x0 + 400)) $((y0 + item_y + 44)) click 1
-  sleep 1.5
-}
 

@@ -59,7 +59,7 @@ normal_frame=$(frame_origin)
 import -window root "$shots/window_manager_before.png"
 for round in 1 2 3 4 5; do
   geometry
-  choose_mode "$X" "$Y" 95
+  choose_screen_mode "$X" "$Y" 3  # 中
   geometry
   [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 800 ] ||
     fail "b) round $round: full screen is $WIDTH x $HEIGHT at $X,$Y"
@@ -67,7 +67,7 @@ for round in 1 2 3 4 5; do
   sleep 0.2
   xdotool mousemove 641 0
   sleep 0.5
-  choose_mode 0 1 52
+  choose_screen_mode 0 1 1  # 通常画面
   # The window manager takes the window out of full screen in its own time
   # (longer on a busy machine): up to three seconds to settle.
   for i in $(seq 30); do

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/Engine.h"
+#include "core/TextOut.h"
 #include "platform/qt/ImageSurface.h"
 #include "support/Harness.h"
 
@@ -167,6 +168,36 @@ TEST_F(Comforts, QuickSaveThenReadOnThenQuickLoadComesBackToThePage) {
   EXPECT_EQ(reader->pf.dialogs.shown.back().title, u"クイックロード");
   EXPECT_EQ(st().PageNo, 3);
   EXPECT_EQ(reader->drawn(), u"3一。\n");
+}
+
+TEST_F(Comforts, ARowLeftOpenByAQuickLoadIsToldAloneAndThePageAgainAfterIt) {
+  // Rows a click stops in the middle of ("3一。3二"): the text hook tells a
+  // row once it is whole. A load that leaves such a row tells it as it was
+  // shown, on a line of its own, not glued to the loaded page's first row.
+  struct Lines : TextOut {
+    void line(const std::u16string& t) override { rows.push_back(t); }
+    void sentence(const std::u16string&) override {}
+    std::vector<std::u16string> rows;
+  } out;
+  std::vector<std::string> body = {":dn"};
+  for (int p = 1; p <= 4; ++p) {
+    body.push_back(std::to_string(p) + "一。" + std::to_string(p) + "二");
+    body.push_back(std::to_string(p) + "三。@");
+  }
+  body.push_back(":e");
+  open(body);
+  eng().textOut = &out;
+  readToPage(2);
+  reader->key(vk::F5);
+  readToPage(3);  // page 3 stands after "3一。", its row open
+  reader->pf.dialogs.answers.push_back(MsgResult::Yes);
+  reader->key(vk::F9);
+  ASSERT_EQ(st().PageNo, 2);
+  reader->click();  // page 2 read on to its end
+  const auto open = std::find(out.rows.begin(), out.rows.end(), u"3一。");
+  ASSERT_NE(open, out.rows.end()) << "the open row was not told alone";
+  const std::vector<std::u16string> after(open, out.rows.end());
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"3一。", u"2一。2二", u"2三。"}));
 }
 
 TEST_F(Comforts, QuickLoadAnsweredNoChangesNothing) {
