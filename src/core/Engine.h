@@ -670,6 +670,10 @@ class Engine {
   void frozenJumpBy(double d);
   void frozenJumpToLabel(int32 n);
 
+  // text/Choices.cpp: the highlight's band of dots in the row at the screen
+  // pen, kept out of the choice's words.
+  void layChoiceBand(const Text& number, const Text& words);
+
   // text/AutoRead.cpp
   bool autoRead_ = false;
   std::uint32_t autoHeldAt_ = 0;  // last tick the auto mode was held by a menu or a screen

@@ -16,6 +16,7 @@ namespace {
 constexpr Colour kSlotGrey = 0xAAAAAA;
 constexpr float kRowHeight = 69;
 constexpr float kSlotsRight = 435;
+const Text kWindowName = u"トヴァルネ";  // the main window's title
 
 Text twoDigits(int v) { return Text{static_cast<char16_t>(u'0' + v / 10 % 10), static_cast<char16_t>(u'0' + v % 10)}; }
 
@@ -62,6 +63,9 @@ void Engine::Savefile_open() {
     }
   }
   Picture5->setVisible(true);
+  // The two backgrounds are the two pages of rows, the same for saving and
+  // loading: the window's title says which of the two the screen is for.
+  pf.window.setCaption(kWindowName + u" — " + (st.BookmarkScreenMode == 1 ? u"しおりをはさむ" : u"しおりから読む"));
   Picture5->setForeColor(kSlotGrey);
   Picture5->setCurrentX(0);
   Picture5->setCurrentY(12);
@@ -130,6 +134,7 @@ void Engine::hideBookmarkScreen() {
   Picture5->setVisible(false);
   Picture5->setPicture(nullptr);
   ShowSlotPreview(0);
+  pf.window.setCaption(kWindowName);
 }
 
 void Engine::closeAndResume() {

@@ -31,8 +31,7 @@ Text withExtension(const Text& ps, const Text& ext) {
 
 void Engine::Save_data(const Text& ps) {
   writeFileAtomically(ps, BookmarkBytes());
-  Picture5->setVisible(false);
-  Picture5->setPicture(nullptr);
+  hideBookmarkScreen();
 }
 
 void Engine::SaveSlotFiles(int32 n) {
@@ -40,8 +39,7 @@ void Engine::SaveSlotFiles(int32 n) {
   if (!page) page = Picture_pool->currentImage();
   writeFilesTogether({{resolvePath(slotPath(n, u".bmp")), pf.graphics.encodeBitmap(page)},
                       {resolvePath(slotPath(n, u".dat")), BookmarkBytes()}});
-  Picture5->setVisible(false);
-  Picture5->setPicture(nullptr);
+  hideBookmarkScreen();
 }
 
 std::string Engine::BookmarkBytes() {

@@ -1,5 +1,6 @@
 // Choices: ":hf" shows a numbered list below the text and waits for a pick;
 // the band under the mouse follows it from row to row.
+#include <algorithm>
 #include <cmath>
 
 #include "core/Engine.h"
@@ -44,6 +45,33 @@ After Engine::Cmd_hf(const Text& line) {
   return After::Stop;
 }
 
+// The band of dots that marks the choice under the mouse, laid from the
+// screen pen (the row's top left) to the right edge. It stays inside the row
+// and out of the choice's words (number, text and shadow, a pixel around
+// them): dots among the strokes would make the words unreadable, and a band
+// taller than the row would reach into the next choice.
+void Engine::layChoiceBand(const Text& number, const Text& words) {
+  constexpr double kPixelsPerPoint = 4.0 / 3.0;
+  constexpr int kTile = 24;
+  const double x = Picture1->currentX();
+  const double y = Picture1->currentY();
+  const int top = static_cast<int>(std::nearbyint(y * 1.34));
+  const int bottom = static_cast<int>(std::nearbyint((y + st.ChoiceLineHeight) * kPixelsPerPoint));
+  const int height = std::min(kTile, bottom - top);
+  if (height <= 0) return;
+  const double wordsWidth = Picture1->textWidth(number) + Picture1->textWidth(words) - 2 * st.LetterNarrowing +
+                            std::max<double>(st.TextEffect, 0);
+  const int wordsLeft = static_cast<int>(std::floor(x * kPixelsPerPoint)) - 1;
+  const int wordsRight = static_cast<int>(std::ceil((x + wordsWidth) * kPixelsPerPoint)) + 1;
+  auto lay = [&](int from, int to, int tileX) {
+    if (to > from) Picture1->blt(from, top, to - from, height, Pattern1_pic(6), from - tileX, 0, RasterOp::Or);
+  };
+  for (int bx = static_cast<int>(48 + st.TextLeft); bx <= 699; bx += kTile) {
+    lay(bx, std::min(bx + kTile, wordsLeft), bx);
+    lay(std::max(bx, wordsRight + 1), bx + kTile, bx);
+  }
+}
+
 void Engine::Picture1_MouseMove(int, int, float x, float y) {
   try {
     st.MouseX = x;
@@ -69,11 +97,10 @@ void Engine::Picture1_MouseMove(int, int, float x, float y) {
       Picture1->setCurrentY(st.ChoiceTop + static_cast<float>(i - 1) * st.ChoiceLineHeight);
       if (i == st.ChoiceHover || !inRow(i)) continue;
       st.ChoiceHover = i;
-      const int bandY = static_cast<int>(std::nearbyint(Picture1->currentY() * 1.34));
-      for (int bx = static_cast<int>(48 + st.TextLeft); bx <= 699; bx += 24)
-        Picture1->blt(bx, bandY, 24, 24, Pattern1_pic(6), 0, 0, RasterOp::Or);
+      const Text number = numberText(i) + u"．";
+      layChoiceBand(number, st.ChoiceText(i));
       Picture1->setForeColor(kCyan);
-      Letter_write(numberText(i) + u"．", 2);
+      Letter_write(number, 2);
       Picture1->setForeColor(kWhite);
       Letter_write(st.ChoiceText(i), 3);
     }

@@ -5,8 +5,9 @@
 #      the window covers the monitor and the 800 x 600 virtual screen is shown
 #      at 1.8 times, centred, black around (checked on a screenshot kept in
 #      <build>/Testing/); a click on the second choice row picks the second
-#      choice; the menu bar comes at the top edge; "通常画面" brings the window
-#      back where it was;
+#      choice; the menu bar comes at the top edge, stays while the pointer is on
+#      it or on the band above the picture, goes on the picture; "通常画面"
+#      brings the window back where it was;
 #   b) TOVALUNE_ZOOM=2 opens the window at twice its size.
 # Usage: full_screen.sh <path of tovalune>
 set -euo pipefail
@@ -74,6 +75,23 @@ xdotool mousemove 901 0
 sleep 0.5
 import -window root "$shot"
 between "$(shot_mean 1920x15+0+2)" 0.7 1 || fail "a) no menu bar at the top edge"
+# The bar stays while the pointer is on it and in the band above the picture
+# (y 0 .. 79), and goes once the pointer is on the picture.
+bar_shown() { import -window root "$shot" && between "$(shot_mean 1920x15+0+2)" 0.7 1; }
+for spot in "1500 12" "1200 16" "700 30" "1000 70"; do
+  xdotool mousemove $spot
+  sleep 0.4
+  bar_shown || fail "a) the menu bar went with the pointer at ($spot)"
+done
+xdotool mousemove 1000 400
+sleep 0.4
+bar_shown && fail "a) the menu bar stays with the pointer on the picture"
+echo "a) the menu bar stays on the bar and the band, goes on the picture"
+xdotool mousemove 900 1
+sleep 0.2
+xdotool mousemove 901 0
+sleep 0.5
+bar_shown || fail "a) no menu bar at the top edge the second time"
 choose_screen_mode 0 1 1  # 通常画面
 geometry
 [ "$WIDTH" -eq 697 ] && [ "$X" -eq "$normal_x" ] && [ "$Y" -eq "$normal_y" ] ||

@@ -211,7 +211,8 @@ wait_text() {
   return 1
 }
 
-# The reader's visible windows other than the main window, one line each:
+# The reader's visible windows other than the main window (titled with the
+# program's name, followed on the bookmark screen by its way), one line each:
 # "id x y width height title" (menus have no title of their own: the
 # program's name, or nothing). One call of xdotool for all of them: the walk
 # asks often.
@@ -224,7 +225,7 @@ reader_windows() {
          /^HEIGHT=/ { h[n] = substr($0, 8); next }
          /^SCREEN=/ { next }
          { name[++m] = $0 }
-         END { for (i = 1; i <= n; i++) if (name[i] != "トヴァルネ") print id[i], x[i], y[i], w[i], h[i], name[i] }'
+         END { for (i = 1; i <= n; i++) if (name[i] !~ /^トヴァルネ( — しおり(をはさむ|から読む))?$/) print id[i], x[i], y[i], w[i], h[i], name[i] }'
 }
 
 # The reader's open menus (the menu bar's drop-downs, their submenus and the

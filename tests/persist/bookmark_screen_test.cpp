@@ -48,6 +48,30 @@ TEST_F(BookmarkScreen, MenuItemsOpenItOnlyWhereAllowed) {
   }
 }
 
+// Both pages of rows serve both ways, so the window's title says which way
+// the screen is open, and gives the plain name back however it closes.
+TEST_F(BookmarkScreen, TheWindowTitleSaysWhichWayTheScreenIsOpen) {
+  const std::u16string& caption = f.reader->pf.window.caption;
+  f.readToPage(3);
+  f.menu("save");
+  EXPECT_EQ(caption, u"トヴァルネ — しおりをはさむ");
+  f.reader->run([&] { f.eng().Picture5_MouseDown(1, 0, 500, 150); });  // rows 6 to 10
+  EXPECT_EQ(caption, u"トヴァルネ — しおりをはさむ");
+  f.clickRow(1, 2);
+  EXPECT_EQ(caption, u"トヴァルネ");
+  f.menu("load_r");
+  EXPECT_EQ(caption, u"トヴァルネ — しおりから読む");
+  f.reader->run([&] { f.eng().Picture5_KeyDown(vk::Escape, 0); });
+  EXPECT_EQ(caption, u"トヴァルネ");
+  f.saveTo(2);
+  EXPECT_EQ(caption, u"トヴァルネ");
+  f.menu("load");
+  f.reader->pf.dialogs.answers.push_back(MsgResult::Yes);
+  f.clickRow(2);
+  EXPECT_EQ(f.st().PageNo, 3);
+  EXPECT_EQ(caption, u"トヴァルネ");
+}
+
 TEST_F(BookmarkScreen, ListsEmptyAndFilledSlots) {
   f.readToPage(4);
   f.reader->pf.clock.date = std::tm{};
@@ -343,6 +367,7 @@ void openTitleLoadScreen(BookmarkFixture& f) {
   ASSERT_EQ(f.st().ChoiceCount, 2);
   f.reader->key(vk::Digit0 + 2);
   ASSERT_TRUE(f.eng().Picture5->visible());
+  EXPECT_EQ(f.reader->pf.window.caption, u"トヴァルネ — しおりから読む");
 }
 
 TEST(BookmarkTitle, AKeyOnAnEmptySlotLetsNothingRunBehindTheScreen) {
@@ -367,6 +392,7 @@ TEST(BookmarkTitle, EscAndTheTitleItemBringBackTheTitlesChoices) {
     if (std::string(way) == "Esc") f.reader->run([&] { f.eng().Picture5_KeyDown(vk::Escape, 0); });
     else f.menu("BackTitle");
     EXPECT_FALSE(f.eng().Picture5->visible());
+    EXPECT_EQ(f.reader->pf.window.caption, u"トヴァルネ");
     EXPECT_TRUE(f.reader->pf.dialogs.shown.empty());
     ASSERT_TRUE(f.eng().Timer2.enabled());
     f.eng().dispatch(EventKind::Timer, [&] { f.eng().Timer2_Timer(); });

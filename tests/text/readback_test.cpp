@@ -209,6 +209,49 @@ TEST_F(Choices, HighlightFollowsTheMouseRowByRow) {
   EXPECT_EQ(st().ChoiceCount, 0);
 }
 
+// The band under the mouse stays out of the words: on every row of the list,
+// a pixel around the letters that was background before the highlight is
+// background still, whichever row is highlighted; beside the highlighted
+// words the band shows.
+TEST_F(Choices, TheHighlightBandLeavesEveryChoiceReadable) {
+  struct Row {
+    int top, bottom;  // pixels: rows of 12 points from 20 points
+    int left = 0, right = -1;
+  };
+  for (const int hovered : {1, 2}) {
+    SCOPED_TRACE(hovered);
+    reader.reset();
+    open({":dn", "どうする？", ":hf2,はい,2,いいえ,0.012", "はい。"});
+    const Surface& screen = *eng().Picture1;
+    const int width = screen.pixelWidth();
+    std::vector<Row> rows = {{20 * 4 / 3, 32 * 4 / 3}, {32 * 4 / 3, 44 * 4 / 3}};
+    std::vector<std::vector<Colour>> before(rows.back().bottom, std::vector<Colour>(width));
+    for (int y = 0; y < rows.back().bottom; ++y)
+      for (int x = 0; x < width; ++x) before[y][x] = screen.pixel(x, y);
+    for (Row& r : rows) {  // the words' ink, as drawn with the list
+      r.left = width;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = 0; x < width; ++x)
+          if (before[y][x] != 0) r.left = std::min(r.left, x), r.right = std::max(r.right, x);
+      ASSERT_LT(r.left, r.right);
+    }
+    const float mouseY = 20 + 12 * (hovered - 1) + 6;
+    reader->run([&] { eng().Picture1_MouseMove(0, 0, 300, mouseY); });
+    ASSERT_EQ(st().ChoiceHover, hovered);
+    for (const Row& r : rows) {
+      int covered = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left - 1; x <= r.right + 1; ++x) covered += before[y][x] == 0 && screen.pixel(x, y) != 0;
+      EXPECT_EQ(covered, 0) << "row from y " << r.top;
+    }
+    const Row& h = rows[hovered - 1];
+    int band = 0;
+    for (int y = h.top; y < h.bottom; ++y)
+      for (int x = h.right + 8; x < width; ++x) band += screen.pixel(x, y) != 0;
+    EXPECT_GT(band, 200);
+  }
+}
+
 TEST_F(Choices, TheListEndsABrowseReplay) {
   open({":dn", "一@", "二。", ":hf1,行く,1", "三。", ":e"});
   reader->click();
