@@ -128,6 +128,7 @@ void Engine::wireMenus() {
   on("Version", &Engine::Version_Click);
   on("Exit1", &Engine::Exit1_Click);
   on("AutoRead", &Engine::AutoRead_Click);
+  on("Gamepad", &Engine::Gamepad_Click);
   // The popup's items do what their namesakes in the bar do.
   on("save_r", &Engine::save_Click);
   on("load_r", &Engine::load_Click);

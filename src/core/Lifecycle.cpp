@@ -28,6 +28,7 @@ void Engine::Form_Load() {
   // A desktop exactly 640 pixels wide (device pixels) is already the smallest
   // full-screen size: the window starts in that layout.
   if (st.DesktopWidth == 640) StartOn640Desktop();
+  else OfferHandheldFullScreen();
 }
 
 void Engine::DefaultFontCheck() {

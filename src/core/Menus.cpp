@@ -87,6 +87,7 @@ MenuModel::MenuModel() {
   zengamen.add("Zengamen800600", u"中");
   zengamen.add("Zengamen1024768", u"小");
   option1.add("AutoRead", u"自動で読む（A）");
+  option1.add("Gamepad", u"ゲームパッド");
   bar_.add("Version", u"バージョン情報");
   bar_.add("Exit1", u"終了");
   MenuItem& right = bar_.add("RightClick", u"右クリック");

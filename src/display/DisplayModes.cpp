@@ -100,6 +100,30 @@ void Engine::StartOn640Desktop() {
   st.LastTick = 0;
 }
 
+// MERGE POINT: the screen mode remembered in the settings file between runs
+// is read here and nowhere else. Until the reader remembers one, nothing is
+// remembered and the handheld's offer below always stands.
+std::optional<std::string> Engine::rememberedScreenMode() const { return std::nullopt; }
+
+void Engine::OfferHandheldFullScreen() {
+  // A handheld PC: a screen no larger than 1280 x 800 and a pad at hand, no
+  // keyboard. The story's 640 x 480 window would sit small in the middle;
+  // full screen 中 fills the height. A mode the player chose before wins.
+  if (st.DesktopWidth > 1280 || st.DesktopHeight > 800 || st.DesktopWidth == 640) return;
+  if (pf.pads.connected() == 0 || rememberedScreenMode()) return;
+  if (pf.dialogs.messageBox(u"全画面（中）で表示しますか？\r\n（設定 → 全画面化 でいつでも変えられます）", u"全画面化",
+                            MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+    return;
+  // No page is shown yet: the mode change leaves nothing to redraw.
+  const int32 nextStart = st.Pages(st.PageNo + 1).startLine;
+  const int16 replayPage = st.ReplayPage;
+  Zengamen800600_Click();
+  st.ReplayMode = 0;
+  st.ReplayPage = replayPage;
+  st.Pages(st.PageNo + 1).startLine = nextStart;
+  st.LastTick = 0;
+}
+
 void Engine::Form_MouseMove(int, int, float x, float y) {
   st.MouseX = x;
   st.MouseY = y;

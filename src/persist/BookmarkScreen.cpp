@@ -1,7 +1,8 @@
 // The bookmark screen on Picture5: five slots at a time over its background
 // picture, the row under the mouse in white, a region at the right that
 // switches between slots 1-5 and 6-10, the mouse and the digit keys 1-5 to
-// pick, the right button to close.
+// pick, the right button to close; the arrow keys and the pad move a white row
+// for a player without a mouse.
 #include <cstdio>
 
 #include "core/DataFiles.h"
@@ -40,6 +41,7 @@ void Engine::openBookmarkScreen(int16 mode) {
   st.ReplayPage = st.PageNo;
   st.BookmarkScreenMode = mode;
   st.SlotBase = 0;
+  slotRow_ = 0;
   Savefile_open();
 }
 
@@ -106,9 +108,13 @@ void Engine::Picture5_MouseMove(int, int, float x, float y) {
   st.MouseX = x;
   if (pf.window.windowState() == WindowState::Maximized && menus["Siorin"].visible())
     for (const char* item : kTopMenuItems) menus[item].setVisible(false);
-  const int under = x < kSlotsRight ? slotRowAt(y) : 0;
+  slotRow_ = x < kSlotsRight ? slotRowAt(y) : 0;
+  drawSlotRows(slotRow_);
+}
+
+void Engine::drawSlotRows(int white) {
   for (int i = 1; i <= 5; ++i) {
-    Picture5->setForeColor(i == under ? kWhite : kSlotGrey);
+    Picture5->setForeColor(i == white ? kWhite : kSlotGrey);
     printSlot(i);
   }
   Picture5->setForeColor(kWhite);
@@ -177,7 +183,12 @@ void Engine::Picture5_MouseDown(int button, int, float x, float y) {
   }
   const int i = slotRowAt(y);
   if (i == 0) return;
-  const int32 n = st.SlotBase + i;
+  pickSlot(i);
+}
+
+void Engine::pickSlot(int row) {
+  // As the mouse picks: saving and loading both ask first.
+  const int32 n = st.SlotBase + row;
   if (st.BookmarkScreenMode == 1) {
     saveSlot(n, u"しおりをはさむ", MsgIcon::Warning);
   } else if (st.BookmarkScreenMode == 2) {
@@ -185,8 +196,33 @@ void Engine::Picture5_MouseDown(int button, int, float x, float y) {
   }
 }
 
-void Engine::Picture5_KeyDown(int, int) {
+void Engine::CloseBookmarkScreen() {
   if (!Picture5->visible()) return;
+  if (st.BookmarkScreenMode == 1 || (st.BookmarkScreenMode == 2 && st.RestrictedMode == 0)) closeAndResume();
+}
+
+void Engine::Picture5_KeyDown(int keyCode, int) {
+  if (!Picture5->visible()) return;
+  // Without a mouse: the arrow keys move the white row (round from the last
+  // to the first; the first move lands on row 1), Page Up / Page Down and
+  // left / right switch between slots 1-5 and 6-10, Enter picks the row as
+  // the mouse does, asking first.
+  if (keyCode == vk::Up || keyCode == vk::Down) {
+    const int by = keyCode == vk::Down ? 1 : -1;
+    slotRow_ = slotRow_ <= 0 || slotRow_ > 5 ? 1 : ((slotRow_ - 1 + by) % 5 + 5) % 5 + 1;
+    drawSlotRows(slotRow_);
+    return;
+  }
+  if (keyCode == vk::Prior || keyCode == vk::Next || keyCode == vk::Left || keyCode == vk::Right) {
+    st.SlotBase = st.SlotBase == 0 ? 5 : 0;
+    Savefile_open();
+    if (slotRow_ > 0) drawSlotRows(slotRow_);
+    return;
+  }
+  if (keyCode == vk::Return) {
+    if (slotRow_ >= 1 && slotRow_ <= 5) pickSlot(slotRow_);
+    return;
+  }
   // The digit held down now picks, on the main keyboard or the keypad; the
   // highest wins.
   int i = 0;

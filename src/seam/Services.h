@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "seam/Gamepads.h"
 #include "seam/Surface.h"
 
 namespace tova {
@@ -61,7 +62,9 @@ inline constexpr int Escape = 27;
 inline constexpr int Space = 32;
 inline constexpr int Prior = 33;  // Page Up
 inline constexpr int Next = 34;   // Page Down
+inline constexpr int Left = 37;
 inline constexpr int Up = 38;
+inline constexpr int Right = 39;
 inline constexpr int Down = 40;
 inline constexpr int A = 65;
 inline constexpr int Digit0 = 48;  // .. 57
@@ -131,6 +134,9 @@ class WindowHost {
   virtual void showPopupMenu(MenuItem& menu) = 0;
   // True while a menu of the window (the bar's or the popup) is open.
   virtual bool menuOpen() const { return false; }
+  // Opens the first menu of the bar, for a player without a mouse: the
+  // keys (or the pad) then move through the menus and their items.
+  virtual void openMenuBar() {}
   // Take the window off the screen for good; the program ends afterwards.
   virtual void closeWindow() = 0;
 };
@@ -202,6 +208,7 @@ struct Platform {
   Graphics& graphics;
   MidiDevice& midi;
   WavePlayer& waves;
+  Gamepads& pads;
 };
 
 }  // namespace tova

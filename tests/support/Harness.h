@@ -39,6 +39,10 @@ std::vector<std::string> scenario(const std::vector<std::string>& body,
                                   const std::vector<std::string>& midi = {},
                                   const std::vector<std::string>& waves = {});
 
+// A story body of `count` pages of two lines each, after ":dn"; page n reads
+// "n一。" then "n二@".
+std::vector<std::string> pages(int count);
+
 // Runs one scenario line in a fresh reader of a data folder with the given
 // scenario and returns the text of the error box it ends in; empty when the
 // line does not end the program.

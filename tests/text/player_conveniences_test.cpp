@@ -12,17 +12,6 @@
 namespace tova::test {
 namespace {
 
-// `pages` pages of two lines each; page n reads "n一。" then "n二@".
-std::vector<std::string> pages(int count) {
-  std::vector<std::string> body = {":dn"};
-  for (int p = 1; p <= count; ++p) {
-    body.push_back(std::to_string(p) + "一。");
-    body.push_back(std::to_string(p) + "二@");
-  }
-  body.push_back(":e");
-  return body;
-}
-
 class Player : public ::testing::Test {
  protected:
   Reader& open(const std::vector<std::string>& body) {

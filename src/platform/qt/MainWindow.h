@@ -70,6 +70,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void processEvents() override;
   void showPopupMenu(MenuItem& menu) override;
   bool menuOpen() const override;
+  void openMenuBar() override;
   void closeWindow() override;
 
   void markDirty(SurfaceWidget* w) { dirty_.insert(w); }
