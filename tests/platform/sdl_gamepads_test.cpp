@@ -162,12 +162,14 @@ struct AtChoices {
     r.pf.clock.now += 100;
     r.run([this] { r.engine->Picture1_MouseDown(1, 0, 100, 100); });
   }
+  // A press and its release; the router delivers from the event loop.
   void tap(int p, int button) {
     r.pf.clock.now += 100;  // past the step's pacing gate
     pads.setVirtualButton(p, button, true);
     router.pumpNow();
     pads.setVirtualButton(p, button, false);
     router.pumpNow();
+    QCoreApplication::processEvents();
   }
   test::DataFolder folder;
   test::Reader r{folder};
@@ -191,9 +193,11 @@ TEST(PadRouter, APadPluggedInAndPulledOutInTheMiddleOfAChoice) {
   // Pulled out with the D-pad held: nothing is picked, nothing stays held.
   c.pads.setVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
   c.router.pumpNow();
+  QCoreApplication::processEvents();
   EXPECT_EQ(st.ChoiceHover, 2);
   c.pads.detachVirtual(first);
   c.router.pumpNow();
+  QCoreApplication::processEvents();
   EXPECT_EQ(st.ChoiceCount, 3);
   EXPECT_EQ(st.ChoiceHover, 2);
   EXPECT_FALSE(c.pads.isHeld(PadButton::Down));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
@@ -338,13 +339,23 @@ void MainWindow::mirror(MenuItem& item) {
   // Only a marked item shows a mark; the others show no empty box either.
   a->setCheckable(item.checked());
   a->setChecked(item.checked());
-  if (engine_ && item.parent() == &engine_->menus.bar()) {
-    // A bar whose items are all hidden is not shown at all (full screen).
-    bool any = false;
-    for (auto& top : engine_->menus.bar().children())
-      if (top.get() != &engine_->menus.popup() && top->visible()) any = true;
-    if (menuBar()->isVisible() != any && isVisible()) menuBar()->setVisible(any);
-  }
+  if (engine_ && item.parent() == &engine_->menus.bar()) syncMenuBar();
+}
+
+void MainWindow::syncMenuBar() {
+  // A bar whose items are all hidden is not shown at all (full screen).
+  if (!engine_ || !isVisible()) return;
+  bool any = false;
+  for (auto& top : engine_->menus.bar().children())
+    if (top.get() != &engine_->menus.popup() && top->visible()) any = true;
+  if (menuBar()->isVisible() != any) menuBar()->setVisible(any);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // Full screen chosen before the window first showed (at the start) hid
+  // the bar's items while there was no bar on screen to hide.
+  syncMenuBar();
 }
 
 void MainWindow::setCaption(const std::u16string& caption) { setWindowTitle(toQString(caption)); }

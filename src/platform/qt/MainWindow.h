@@ -86,6 +86,7 @@ class MainWindow : public QMainWindow, public WindowHost {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* e) override;
 
@@ -99,6 +100,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void buildMenus(MenuItem& item, QWidget* into);
   QAction* actionFor(MenuItem& item, QWidget* into);
   void mirror(MenuItem& item);
+  void syncMenuBar();
   void layoutClient();
   void buildCheckWindow(Engine& engine);
   void layoutFullScreen();

@@ -140,9 +140,29 @@ void PadRouter::pumpNow() {
       devices = true;
       continue;
     }
-    deliver(e);
+    queue_.push_back(e);
   }
   if (devices) followDevices();
+  // The presses go out from the event loop, not from inside this pump: a
+  // press that opens a message box runs that box's loop, and the pad's next
+  // presses (its release first) must be read meanwhile, not after the box.
+  if (!queue_.empty() && !scheduled_) {
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+      scheduled_ = false;
+      deliverQueued();
+    });
+  }
+}
+
+void PadRouter::deliverQueued() {
+  // One at a time from the front: a press that opens a box delivers the
+  // rest from inside the box's loop, in order.
+  while (!queue_.empty()) {
+    const pad::PadEvent e = queue_.front();
+    queue_.pop_front();
+    deliver(e);
+  }
 }
 
 void PadRouter::deliver(pad::PadEvent e) {

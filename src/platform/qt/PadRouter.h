@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,13 +24,14 @@ class PadRouter : public QObject {
  public:
   PadRouter(pad::SdlGamepads& pads, MainWindow& window);
   ~PadRouter() override;
-  // Asks SDL for what happened and delivers it; the device watches follow
-  // the pads connected.
+  // Asks SDL for what happened and delivers it from the event loop; the
+  // device watches follow the pads connected.
   void pumpNow();
   // Start and Back held together this long ask to quit.
   static constexpr int kQuitHoldMs = 1000;
 
  private:
+  void deliverQueued();
   void deliver(pad::PadEvent event);
   void press(PadButton b);
   void toWidget(QWidget* to, int qtKey);
@@ -49,6 +51,8 @@ class PadRouter : public QObject {
   // is asked again then.
   QTimer settle_;
   int settleRounds_ = 0;
+  std::deque<pad::PadEvent> queue_;
+  bool scheduled_ = false;
   // Start and Back act when let go, unless they were held together.
   bool startHeld_ = false, backHeld_ = false, pairUsed_ = false;
   QTimer quitHold_;
