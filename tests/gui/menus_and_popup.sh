@@ -163,7 +163,7 @@ walk_bar() {
     case $k in
       0) menu_path 0 ;;
       1) menu_path 3 ;;
-      *) menu_path 3 "$((k - 1))/5" ;;
+      *) menu_path 3 "$((k - 1))/6" ;;
     esac
     close_menus
     check
@@ -177,7 +177,7 @@ walk_bar() {
   local top_x=$m_x top_y=$m_y top_w=$m_w top_h=$m_h
   for i in 1 2 3 4; do
     m_x=$top_x m_y=$top_y m_w=$top_w m_h=$top_h
-    open_new_menu click_item "$i" 5 || fail "$where: 設定, submenu $i did not open"
+    open_new_menu click_item "$i" 6 || fail "$where: 設定, submenu $i did not open"
   done
   close_menus
   check
@@ -264,7 +264,7 @@ waits_for() {
 # to the window through the bar that comes at the top edge: 通常画面.
 full_screen_and_back() {
   local x0=$X y0=$Y w0=$WIDTH rel=$((captions[3] - X)) i
-  menu_path 3 4/5 "$1/4"
+  menu_path 3 4/6 "$1/4"
   waits_for '[ "$(xdotool getwindowgeometry --shell "$win" | grep -c "^X=0$")" -eq 1 ]' ||
     fail "$where: full screen $1 did not cover the screen"
   check
@@ -398,18 +398,18 @@ for round in 1 2 3 4 5; do
     where="round $round, the bar's items"
     case $round in
       1)
-        menu_path 3 1/5 2/2  # 高速
+        menu_path 3 1/6 2/2  # 高速
         check
-        menu_path 3 1/5 1/2  # 通常
+        menu_path 3 1/6 1/2  # 通常
         check
         click_caption 4  # バージョン情報
         answer "トヴァルネ　バージョン情報" Escape
         click_caption 5  # 終了, cancelled
         answer "終了確認" Escape
         check
-        menu_path 3 2/5 2/4  # 音楽: 中
+        menu_path 3 2/6 2/4  # 音楽: 中
         check
-        menu_path 3 3/5 3/4  # 効果音: 小
+        menu_path 3 3/6 3/4  # 効果音: 小
         check
         menu_path 0 1/3  # しおりをはさむ from the bar, closed by the right button
         waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
@@ -418,13 +418,13 @@ for round in 1 2 3 4 5; do
         full_screen_and_back 2
         ;;
       2)
-        menu_path 3 2/5 4/4  # 音楽: 消音
+        menu_path 3 2/6 4/4  # 音楽: 消音
         check
-        menu_path 3 3/5 4/4  # 効果音: 消音
+        menu_path 3 3/6 4/4  # 効果音: 消音
         check
-        menu_path 3 2/5 1/4  # 音楽: 大
+        menu_path 3 2/6 1/4  # 音楽: 大
         check
-        menu_path 3 3/5 1/4  # 効果音: 大
+        menu_path 3 3/6 1/4  # 効果音: 大
         check
         menu_path 0 2/3  # しおりをはさんだ所から読む from the bar, closed likewise
         waits_for bookmarks_shown || fail "$where: the bookmark screen did not open"
@@ -483,7 +483,7 @@ for round in 1 2 3 4 5; do
     walk_bar
     xdotool mousemove "$screen_x" "$screen_y" click 3  # no popup while choices wait
     close_menus
-    menu_path 3 5/5  # 自動で読む: choices wait all the same
+    menu_path 3 5/6  # 自動で読む: choices wait all the same
     check
   fi
   expect_more "選んだ後の頁です。" "最後の頁です。"

@@ -87,7 +87,7 @@ all_menus() {
       local x0=$mx y0=$my w0=$mw h0=$mh
       for i in 1 2 3 4; do
         mx=$x0 my=$y0 mw=$w0 mh=$h0
-        menu_after item "$i" 5
+        menu_after item "$i" 6
       done
     fi
     shut_menus
