@@ -66,6 +66,7 @@ TEST(MainWindowMenus, TheMenuTreeAsTheWindowOpens) {
       {"Zengamen800600", u"中", 2, true, true, false},
       {"Zengamen1024768", u"小", 2, true, true, false},
       {"AutoRead", u"自動で読む（A）", 1, true, true, false},  // this reader's auto mode
+      {"Gamepad", u"ゲームパッド", 1, true, true, false},      // the gamepad's buttons
       {"Version", u"バージョン情報", 0, true, true, false},
       {"Exit1", u"終了", 0, true, true, false},
       {"RightClick", u"右クリック", 0, false, false, false},

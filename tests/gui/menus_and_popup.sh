@@ -275,7 +275,7 @@ full_screen_and_back() {
     menu_wait=1
     if open_new_menu xdotool mousemove "$rel" $((menu_h / 2)) click 1; then
       menu_wait=10
-      open_new_menu click_item 4 5 || fail "$where: 全画面化 did not open in full screen"
+      open_new_menu click_item 4 6 || fail "$where: 全画面化 did not open in full screen"
       click_item 1 4
       break
     fi

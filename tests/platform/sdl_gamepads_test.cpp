@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -260,6 +262,40 @@ TEST(PadRouter, MenusAndMessageBoxesTakeThePadAsTheirKeys) {
   c.window.showPopupMenu(c.r.engine->menus.popup());
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(c.r.engine->st.TextHidden, 1);
+}
+
+TEST(PadRouter, StartAndBackActAloneWhenLetGoAndTogetherAskToQuit) {
+  AtChoices c;
+  if (!c.pads.ready()) GTEST_SKIP() << c.pads.error();
+  const int p = c.pads.attachVirtual("pad");
+  c.router.pumpNow();
+  auto hold = [&](int button, bool down) {
+    c.pads.setVirtualButton(p, button, down);
+    c.router.pumpNow();
+    QCoreApplication::processEvents();
+  };
+  // Start alone opens the menu bar when it is let go (the engine's window
+  // here is the recording one).
+  auto opened = [&] { return std::count(c.r.pf.window.log.begin(), c.r.pf.window.log.end(), "menu bar opened"); };
+  hold(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_EQ(opened(), 0);
+  hold(SDL_CONTROLLER_BUTTON_START, false);
+  EXPECT_EQ(opened(), 1);
+  // Held together a second: the quit item's question (answered no here); when
+  // let go, neither acts alone.
+  c.r.pf.dialogs.answers.push_back(MsgResult::Cancel);
+  hold(SDL_CONTROLLER_BUTTON_START, true);
+  hold(SDL_CONTROLLER_BUTTON_BACK, true);
+  QElapsedTimer held;
+  held.start();
+  while (held.elapsed() < qtp::PadRouter::kQuitHoldMs + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(c.r.pf.dialogs.shown.size(), 1u);
+  EXPECT_EQ(c.r.pf.dialogs.shown[0].title, u"終了確認");
+  hold(SDL_CONTROLLER_BUTTON_BACK, false);
+  hold(SDL_CONTROLLER_BUTTON_START, false);
+  EXPECT_EQ(opened(), 1);
+  EXPECT_FALSE(c.r.engine->Picture5->visible());
+  EXPECT_FALSE(c.r.engine->ended());
 }
 
 }  // namespace
