@@ -98,7 +98,7 @@ void BM_EffectHolds(benchmark::State& state) {
   const bool slide = state.range(0) == 0;
   tova::fake::FakePlatform fake;
   LatenessClock clock;
-  tova::Platform platform{clock, fake.keyboard, fake.dialogs, fake.window, fake.fonts, fake.graphics, fake.midi, fake.waves};
+  tova::Platform platform{clock, fake.keyboard, fake.dialogs, fake.window, fake.fonts, fake.graphics, fake.midi, fake.waves, fake.pads};
   tova::Engine engine(platform);
   engine.Form_Load();
   engine.Picture1->setPicture(tova::qtp::makePicture(noise(697, 467)));

@@ -10,6 +10,10 @@
 //   screen_probe save X Y W H FILE           saves the rectangle's pixels
 //   screen_probe click X Y W H CX CY         clicks at CX,CY (XTest) and
 //                                           prints when the rectangle changes
+//   screen_probe key X Y W H KEYSYM          presses and lets go of a key (XTest)
+//                                           to the focused window, the same
+//   screen_probe write X Y W H FILE LINE     writes LINE to FILE (the reader's
+//                                           scripted pad, a FIFO), the same
 //   screen_probe updates WINDOW QUIET LIMIT ctrl|-  [X Y W H]
 //                                           counts the window's screen
 //                                           updates (XDamage) until none came
@@ -35,6 +39,7 @@
 #include <X11/keysym.h>
 #include <poll.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <time.h>
@@ -301,6 +306,43 @@ int main(int argc, char** argv) {
       p.grabInto(now, &at);
       if (now != before) {
         std::printf("%.1f\n", at - clicked);
+        return 0;
+      }
+      rest();
+    }
+    return 1;
+  }
+  if ((mode == "key" && argc >= 7) || (mode == "write" && argc >= 8)) {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
+    auto key = xtst ? reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+    if (mode == "key" && !key) {
+      std::fprintf(stderr, "screen_probe: no XTest\n");
+      return 1;
+    }
+    const unsigned code = mode == "key" ? XKeysymToKeycode(p.dpy, XStringToKeysym(argv[6])) : 0;
+    const std::string line = mode == "write" ? std::string(argv[7]) + "\n" : std::string();
+    const int fd = mode == "write" ? open(argv[6], O_WRONLY | O_NONBLOCK) : -1;
+    if (mode == "write" && fd < 0) {
+      std::fprintf(stderr, "screen_probe: cannot write %s\n", argv[6]);
+      return 1;
+    }
+    const std::string before = p.grab();
+    const double pressed = nowMs();
+    if (mode == "key") {
+      key(p.dpy, code, True, 0);
+      key(p.dpy, code, False, 0);
+      XFlush(p.dpy);
+    } else {
+      if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
+      close(fd);
+    }
+    std::string now;
+    while (nowMs() < pressed + 5000) {
+      double at = 0;
+      p.grabInto(now, &at);
+      if (now != before) {
+        std::printf("%.1f\n", at - pressed);
         return 0;
       }
       rest();

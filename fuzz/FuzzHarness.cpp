@@ -214,6 +214,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   s.graphics = std::make_unique<CachingGraphics>(s.fake->graphics);
   s.platform = std::make_unique<tova::Platform>(tova::Platform{s.fake->clock, s.fake->keyboard, s.fake->dialogs,
                                                                s.fake->window, s.fake->fonts, *s.graphics,
-                                                               s.fake->midi, s.fake->waves});
+                                                               s.fake->midi, s.fake->waves, s.fake->pads});
   return 0;
 }

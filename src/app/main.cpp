@@ -23,6 +23,8 @@
 #include "display/Scaling.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/LazyIconStyle.h"
+#include "platform/qt/PadRouter.h"
+#include "platform/qt/PadScript.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/SignalBridge.h"
@@ -129,6 +131,10 @@ int main(int argc, char** argv) {
   engine.StartAt = options.start;
   engine.StartFlags.assign(options.flags.begin(), options.flags.end());
   engine.onProgramEnd = [](int code) { QCoreApplication::exit(code); };
+  // Gamepads: their presses reach the engine, an open menu or a message box;
+  // TOVALUNE_PAD_SCRIPT plays scripted pads (tests).
+  tova::qtp::PadRouter padRouter(pf.pads, pf.window);
+  tova::qtp::PadScript padScript(pf.pads, padRouter);
   // Logout, shutdown and Ctrl+C close the reader as the quit item does.
   tova::qtp::SignalBridge signalBridge([&engine] { engine.SignalClose(); });
 

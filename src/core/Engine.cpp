@@ -135,6 +135,7 @@ void Engine::wireMenus() {
   on("WaitMark", &Engine::WaitMark_Click);
   on("SkipUnread", &Engine::SkipUnread_Click);
   on("SlotPreview", &Engine::SlotPreview_Click);
+  on("Gamepad", &Engine::Gamepad_Click);
   // The popup's items do what their namesakes in the bar do.
   on("save_r", &Engine::save_Click);
   on("load_r", &Engine::load_Click);

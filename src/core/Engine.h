@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,12 @@ class Engine {
   // --- choices (text/Choices.cpp) -------------------------------------------------
   // The mouse over the screen: the band under it follows it over the choices.
   void Picture1_MouseMove(int button, int shift, float x, float y);
+  // The same band moved by the arrow keys or the pad: to the next or the
+  // previous choice (by), round from the last to the first; the first move
+  // lands on the first choice. Enter (or the pad's A) then picks it.
+  void MoveChoiceHighlight(int by);
+  void placeChoicePens(int16 i);
+  void drawChoiceBand(int16 i);
 
   // --- input on the text screen (text/Input.cpp) -------------------------------------
   // Input on the surfaces: button 1 left, 2 right; shift bit 1 Shift; x, y in
@@ -369,6 +376,19 @@ class Engine {
   void DeleteFont_Click();
   void DeleteFont_main();
   void ShowTextAgain();
+
+  // --- the gamepad (text/PadInput.cpp) ------------------------------------------------
+  // A pad button pressed: it does what the key (or the click, or the menu
+  // item) of the same action does, on the screen that shows.
+  void Pad_ButtonDown(PadButton button);
+  // Held now, on the keyboard or as its pad button (Enter: A, Ctrl: the right
+  // trigger), for the waits and the skips that look at held keys.
+  bool keyHeld(int virtualKey);
+  // The pad's Start: the menu bar's first menu opens (in full screen the bar
+  // shows first, as at the top edge).
+  void OpenMenuBarForPad();
+  // The pad's mapping, as 設定 → ゲームパッド shows it.
+  void Gamepad_Click();
 
   // --- the auto mode (text/AutoRead.cpp) -------------------------------------------------
   // Reads on by itself after each stop, after a pause that grows with the
@@ -477,7 +497,7 @@ class Engine {
   void Picture5_MouseMove(int button, int shift, float x, float y);
   void Picture5_MouseDown(int button, int shift, float x, float y);
   void Picture5_KeyDown(int keyCode, int shift);
-  // Esc and the title menu's return: the screen closes; opened from the
+  // Esc, the pad's B and the title menu's return: the screen closes; opened from the
   // title, the title comes back with its choices.
   void leaveBookmarkScreen();
 
@@ -541,6 +561,12 @@ class Engine {
   // the items the screen cannot hold are disabled.
   void Zoom_Click(int zoom);
   void MarkZoom();
+  // Started on a handheld's screen (no larger than 1280 x 800) with a pad
+  // connected and no screen mode remembered: full screen 中 is offered.
+  void OfferHandheldFullScreen();
+  // The screen mode the player chose in an earlier run (its menu item's
+  // name), if the settings remember one.
+  std::optional<std::string> rememberedScreenMode() const;
   // Mouse over the window background, in twips: in full screen the menu bar
   // comes back at the top edge.
   void Form_MouseMove(int button, int shift, float x, float y);
@@ -724,6 +750,8 @@ class Engine {
   void printSlot(int i);
   // Reprints the five rows, row `row` (1..5) in white, 0 none.
   void highlightSlotRow(int row);
+  void pickSlot(int row);
+  int slotRow_ = 0;  // the row the mouse, the keys or the pad moved to, 0 none
   void hideBookmarkScreen();
   void closeAndResume();
   void saveSlot(int32 n, const Text& title, MsgIcon icon);

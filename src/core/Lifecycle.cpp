@@ -28,10 +28,12 @@ void Engine::Form_Load() {
   // A desktop exactly 640 pixels wide (device pixels) is already the smallest
   // full-screen size: the window starts in that layout.
   ApplyRememberedSettings();
-  if (st.DesktopWidth == 640)
+  if (st.DesktopWidth == 640) {
     StartOn640Desktop();
-  else
+  } else {
     RestoreScreenMode();
+    OfferHandheldFullScreen();
+  }
 }
 
 void Engine::DefaultFontCheck() {

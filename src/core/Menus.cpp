@@ -105,6 +105,7 @@ MenuModel::MenuModel() {
   option1.add("WaitMark", u"待ちの印を出す");
   option1.add("SkipUnread", u"未読も飛ばす");
   option1.add("SlotPreview", u"しおりの縮小画像").setChecked(true);
+  option1.add("Gamepad", u"ゲームパッド");
   bar_.add("Version", u"バージョン情報");
   bar_.add("Exit1", u"終了");
   MenuItem& right = bar_.add("RightClick", u"右クリック");

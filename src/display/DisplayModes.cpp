@@ -4,6 +4,7 @@
 // The mode the player chose is kept in the settings ("screen_mode=window",
 // "640", "800" or "1024") and taken again at the next start; so is the normal
 // window's zoom ("zoom=1", "2" or "3").
+#include <optional>
 #include <string>
 
 #include "core/Engine.h"
@@ -120,10 +121,40 @@ void Engine::StartOn640Desktop() {
   st.LastTick = 0;
 }
 
+std::optional<std::string> Engine::rememberedScreenMode() const {
+  // The settings file's "screen_mode": "window" or a full-screen width; any
+  // other value remembers nothing.
+  const std::optional<std::string> value = settings.get(kScreenModeKey);
+  if (!value) return std::nullopt;
+  if (*value == "window") return std::string("NomalGamen");
+  for (const FullScreenMode& m : kFullScreenModes)
+    if (*value == m.remembered) return std::string(m.item);
+  return std::nullopt;
+}
+
+void Engine::OfferHandheldFullScreen() {
+  // A handheld PC: a screen no larger than 1280 x 800 and a pad at hand, no
+  // keyboard. The story's 640 x 480 window would sit small in the middle;
+  // full screen 中 fills the height. A mode the player chose before wins.
+  if (st.DesktopWidth > 1280 || st.DesktopHeight > 800 || st.DesktopWidth == 640) return;
+  if (pf.pads.connected() == 0 || rememberedScreenMode()) return;
+  if (pf.dialogs.messageBox(u"全画面（中）で表示しますか？\r\n（設定 → 全画面化 でいつでも変えられます）", u"全画面化",
+                            MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+    return;
+  // No page is shown yet: the mode change leaves nothing to redraw.
+  const int32 nextStart = st.Pages(st.PageNo + 1).startLine;
+  const int16 replayPage = st.ReplayPage;
+  Zengamen800600_Click();
+  st.ReplayMode = 0;
+  st.ReplayPage = replayPage;
+  st.Pages(st.PageNo + 1).startLine = nextStart;
+  st.LastTick = 0;
+}
+
 void Engine::RestoreScreenMode() {
-  const std::string remembered = settings.get(kScreenModeKey).value_or("window");
+  const std::optional<std::string> remembered = rememberedScreenMode();
   for (const FullScreenMode& m : kFullScreenModes) {
-    if (remembered != m.remembered) continue;
+    if (remembered != std::string(m.item)) continue;
     // As the menu item does, before any story is loaded: nothing to redraw.
     DispObject().SetDisplayMode(m.width, m.height, 0);
     TitleBar_toggle();

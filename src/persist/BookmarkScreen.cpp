@@ -1,7 +1,8 @@
 // The bookmark screen on Picture5: five slots at a time over its background
 // picture, the row under the mouse in white, a region at the right that
 // switches between slots 1-5 and 6-10, the mouse and the digit keys 1-5 to
-// pick, the right button and Esc to close.
+// pick, the right button and Esc to close; the arrow keys and the pad move
+// the white row for a player without a mouse.
 #include <cstdio>
 
 #include "core/DataFiles.h"
@@ -47,6 +48,7 @@ void Engine::openBookmarkScreen(int16 mode) {
   st.ReplayPage = st.PageNo;
   st.BookmarkScreenMode = mode;
   st.SlotBase = 0;
+  slotRow_ = 0;
   Savefile_open();
 }
 
@@ -125,9 +127,9 @@ void Engine::Picture5_MouseMove(int, int, float x, float y) {
   st.MouseX = x;
   if (pf.window.windowState() == WindowState::Maximized && menus["Siorin"].visible())
     for (const char* item : kTopMenuItems) menus[item].setVisible(false);
-  const int under = x < kSlotsRight ? slotRowAt(y) : 0;
-  highlightSlotRow(under);
-  ShowSlotPreview(under > 0 ? st.SlotBase + under : 0);
+  slotRow_ = x < kSlotsRight ? slotRowAt(y) : 0;
+  highlightSlotRow(slotRow_);
+  ShowSlotPreview(slotRow_ > 0 ? st.SlotBase + slotRow_ : 0);
 }
 
 void Engine::hideBookmarkScreen() {
@@ -194,7 +196,12 @@ void Engine::Picture5_MouseDown(int button, int, float x, float y) {
   }
   const int i = slotRowAt(y);
   if (i == 0) return;
-  const int32 n = st.SlotBase + i;
+  pickSlot(i);
+}
+
+void Engine::pickSlot(int row) {
+  // As the mouse picks: saving and loading both ask first.
+  const int32 n = st.SlotBase + row;
   if (st.BookmarkScreenMode == 1) {
     saveSlot(n, u"しおりをはさむ", MsgIcon::Warning);
   } else if (st.BookmarkScreenMode == 2) {
@@ -219,6 +226,30 @@ void Engine::Picture5_KeyDown(int keyCode, int shift) {
   // Esc leaves the screen in either mode (Shift+Esc is the quit, left to the
   // timer).
   if (keyCode == vk::Escape && (shift & 1) == 0) return leaveBookmarkScreen();
+  // Without a mouse: the arrow keys move the white row (round from the last
+  // to the first; the first move lands on row 1), Page Up / Page Down and
+  // left / right switch between slots 1-5 and 6-10, Enter picks the row as
+  // the mouse does, asking first.
+  if (keyCode == vk::Up || keyCode == vk::Down) {
+    const int by = keyCode == vk::Down ? 1 : -1;
+    slotRow_ = slotRow_ <= 0 || slotRow_ > 5 ? 1 : ((slotRow_ - 1 + by) % 5 + 5) % 5 + 1;
+    highlightSlotRow(slotRow_);
+    ShowSlotPreview(st.SlotBase + slotRow_);
+    return;
+  }
+  if (keyCode == vk::Prior || keyCode == vk::Next || keyCode == vk::Left || keyCode == vk::Right) {
+    st.SlotBase = st.SlotBase == 0 ? 5 : 0;
+    Savefile_open();
+    if (slotRow_ > 0) {
+      highlightSlotRow(slotRow_);
+      ShowSlotPreview(st.SlotBase + slotRow_);
+    }
+    return;
+  }
+  if (keyCode == vk::Return) {
+    if (slotRow_ >= 1 && slotRow_ <= 5) pickSlot(slotRow_);
+    return;
+  }
   // The digit held down now picks, on the main keyboard or the keypad; the
   // highest wins.
   int i = 0;

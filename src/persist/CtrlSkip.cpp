@@ -27,7 +27,7 @@ bool Engine::CtrlSkipStopsAt(int32 line) const {
 }
 
 void Engine::CtrlSkip() {
-  if (ctrlSkip_ || !pf.keyboard.isDown(vk::Control)) return;
+  if (ctrlSkip_ || !keyHeld(vk::Control)) return;
   if (Picture5->visible() || st.ScenarioLoaded == 0 || st.Running == 0) return;
   // Nothing read lies ahead: the key does nothing, as the fast-forward would
   // end at its first look.
@@ -43,8 +43,8 @@ void Engine::CtrlSkip() {
   std::uint32_t shown = started;
   try {
     while (st.SkipMode == 1 && st.Running == 1) {
-      const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
-                        pf.keyboard.isDown(vk::Separator) || !pf.keyboard.isDown(vk::Control);
+      const bool held = pf.keyboard.isDown(vk::LButton) || keyHeld(vk::Return) ||
+                        pf.keyboard.isDown(vk::Separator) || !keyHeld(vk::Control);
       if (held || CtrlSkipStopsAt(st.LineNo + 1)) {
         EndFastForward();
         break;

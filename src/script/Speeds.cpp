@@ -42,7 +42,7 @@ void Engine::NoWait_Click() {
 void Engine::Timer1_Timer() {
   if (pf.keyboard.isDown(vk::Escape) && pf.keyboard.isDown(vk::Shift)) EndProgram();
   if (st.SkipMode == 1) {
-    const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
+    const bool held = pf.keyboard.isDown(vk::LButton) || keyHeld(vk::Return) ||
                       pf.keyboard.isDown(vk::Separator);
     if (!held && st.ReadMarks(st.LineNo + 1) != 0) {
       Main_1();

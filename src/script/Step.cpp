@@ -150,8 +150,8 @@ void Engine::step() {
     AfterLine(running);
     if (st.LineNo >= kMaxLines) throw RanPastEnd();
     if (st.SkipMode == 1) {
-      const bool held = pf.keyboard.isDown(vk::LButton) || pf.keyboard.isDown(vk::Return) ||
-                        pf.keyboard.isDown(vk::Separator) || (ctrlSkip_ && !pf.keyboard.isDown(vk::Control));
+      const bool held = pf.keyboard.isDown(vk::LButton) || keyHeld(vk::Return) ||
+                        pf.keyboard.isDown(vk::Separator) || (ctrlSkip_ && !keyHeld(vk::Control));
       if (held || CtrlSkipStopsAt(st.LineNo + 1)) {
         // The fast-forward ends here; the first unread line runs in this step.
         st.StepPace = 4;

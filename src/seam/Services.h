@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "seam/Gamepads.h"
 #include "seam/Surface.h"
 
 namespace tova {
@@ -62,7 +63,9 @@ inline constexpr int Escape = 27;
 inline constexpr int Space = 32;
 inline constexpr int Prior = 33;  // Page Up
 inline constexpr int Next = 34;   // Page Down
+inline constexpr int Left = 37;
 inline constexpr int Up = 38;
+inline constexpr int Right = 39;
 inline constexpr int Down = 40;
 inline constexpr int A = 65;
 inline constexpr int H = 72;
@@ -173,6 +176,9 @@ class WindowHost {
   // did nothing), shown for a few seconds over the screen, never in it: the
   // page images and read-back do not see it.
   virtual void showStatus(const std::u16string& text) { (void)text; }
+  // Opens the first menu of the bar, for a player without a mouse: the
+  // keys (or the pad) then move through the menus and their items.
+  virtual void openMenuBar() {}
   // Take the window off the screen for good; the program ends afterwards.
   virtual void closeWindow() = 0;
 };
@@ -244,6 +250,7 @@ struct Platform {
   Graphics& graphics;
   MidiDevice& midi;
   WavePlayer& waves;
+  Gamepads& pads;
 };
 
 }  // namespace tova

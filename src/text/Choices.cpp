@@ -1,5 +1,6 @@
 // Choices: ":hf" shows a numbered list below the text and waits for a pick;
-// the band under the mouse follows it from row to row.
+// the band under the mouse follows it from row to row, and the arrow keys and
+// the pad move the same band.
 #include <algorithm>
 #include <cmath>
 
@@ -92,21 +93,42 @@ void Engine::Picture1_MouseMove(int, int, float x, float y) {
       Picture1->clear();
     }
     for (int16 i = 1; i <= st.ChoiceCount; ++i) {
-      Picture1->setCurrentX(st.TextLeft + 10);
-      Picture_pool2->setCurrentX(st.TextLeft + 10);
-      Picture1->setCurrentY(st.ChoiceTop + static_cast<float>(i - 1) * st.ChoiceLineHeight);
+      placeChoicePens(i);
       if (i == st.ChoiceHover || !inRow(i)) continue;
-      st.ChoiceHover = i;
-      const Text number = numberText(i) + u"．";
-      layChoiceBand(number, st.ChoiceText(i));
-      Picture1->setForeColor(kCyan);
-      Letter_write(number, 2);
-      Picture1->setForeColor(kWhite);
-      Letter_write(st.ChoiceText(i), 3);
+      drawChoiceBand(i);
     }
   } catch (const RuntimeError& e) {
     RuntimeErrorReport(e);
   }
+}
+
+void Engine::placeChoicePens(int16 i) {
+  Picture1->setCurrentX(st.TextLeft + 10);
+  Picture_pool2->setCurrentX(st.TextLeft + 10);
+  Picture1->setCurrentY(st.ChoiceTop + static_cast<float>(i - 1) * st.ChoiceLineHeight);
+}
+
+void Engine::drawChoiceBand(int16 i) {
+  // At the pens placed on row i: the band beside its words and its text in
+  // white.
+  st.ChoiceHover = i;
+  const Text number = numberText(i) + u"．";
+  layChoiceBand(number, st.ChoiceText(i));
+  Picture1->setForeColor(kCyan);
+  Letter_write(number, 2);
+  Picture1->setForeColor(kWhite);
+  Letter_write(st.ChoiceText(i), 3);
+}
+
+void Engine::MoveChoiceHighlight(int by) {
+  if (st.ChoiceCount <= 0 || st.TextHidden == 1) return;
+  const int n = st.ChoiceCount;
+  const int16 next = st.ChoiceHover <= 0 || st.ChoiceHover > n
+                         ? int16{1}
+                         : static_cast<int16>(((st.ChoiceHover - 1 + by) % n + n) % n + 1);
+  Picture1->clear();  // the list without a band
+  placeChoicePens(next);
+  drawChoiceBand(next);
 }
 
 }  // namespace tova

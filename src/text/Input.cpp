@@ -115,11 +115,19 @@ void Engine::Picture1_KeyDown(int keyCode, int) {
     }
     return;
   }
-  // Choices wait: the digit keys held down at this moment pick; the highest wins.
+  // Choices wait: the arrow keys move the band over them.
+  if (keyCode == vk::Up || keyCode == vk::Down) {
+    MoveChoiceHighlight(keyCode == vk::Down ? 1 : -1);
+    return;
+  }
+  // The digit keys held down at this moment pick; the highest wins. Enter
+  // picks the choice under the band, when there is one.
   st.ChoiceKey = 0;
   for (int16 i = 1; i <= st.ChoiceCount; ++i) {
     if (pf.keyboard.isDown(vk::Digit0 + i) || pf.keyboard.isDown(vk::Numpad0 + i)) st.ChoiceKey = i;
   }
+  if (st.ChoiceKey == 0 && keyCode == vk::Return && st.ChoiceHover >= 1 && st.ChoiceHover <= st.ChoiceCount)
+    st.ChoiceKey = st.ChoiceHover;
   if (st.ChoiceKey > 0) Main_1();
 }
 

@@ -238,7 +238,8 @@ struct Walk {
   fake::FakeDialogs answers;
   fake::FakeMidi midi;
   fake::FakeWaves waves;
-  Platform pf{clock, keys, answers, services.window, services.fonts, services.graphics, midi, waves};
+  fake::FakeGamepads pads;
+  Platform pf{clock, keys, answers, services.window, services.fonts, services.graphics, midi, waves, pads};
   std::unique_ptr<Engine> engine;
   std::vector<std::pair<long, Text>> rewritten;  // the lines the engine's path has rewritten
   std::vector<Item> todo;

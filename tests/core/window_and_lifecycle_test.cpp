@@ -82,6 +82,7 @@ TEST(MainWindowMenus, TheMenuTreeAsTheWindowOpens) {
       {"WaitMark", u"待ちの印を出す", 1, true, true, false},
       {"SkipUnread", u"未読も飛ばす", 1, true, true, false},
       {"SlotPreview", u"しおりの縮小画像", 1, true, true, true},
+      {"Gamepad", u"ゲームパッド", 1, true, true, false},      // the gamepad's buttons
       {"Version", u"バージョン情報", 0, true, true, false},
       {"Exit1", u"終了", 0, true, true, false},
       {"RightClick", u"右クリック", 0, false, false, false},

@@ -194,8 +194,8 @@ choose_screen_mode() {
 }
 
 # The items of 設定: the original's five (文章速度, the two volumes, 全画面化,
-# 自動で読む) first, then the reader's comforts.
-setting_items=14
+# 自動で読む) first, then the reader's comforts and ゲームパッド.
+setting_items=15
 
 # --- the reader's own windows --------------------------------------------------------
 # Every wait below is bounded: what does not come in time fails the caller.

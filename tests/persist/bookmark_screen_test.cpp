@@ -383,13 +383,14 @@ TEST(BookmarkTitle, AKeyOnAnEmptySlotLetsNothingRunBehindTheScreen) {
   EXPECT_EQ(f.reader->drawn(), u"");
 }
 
-TEST(BookmarkTitle, EscAndTheTitleItemBringBackTheTitlesChoices) {
-  for (const char* way : {"Esc", "BackTitle"}) {
+TEST(BookmarkTitle, EscThePadsBAndTheTitleItemBringBackTheTitlesChoices) {
+  for (const char* way : {"Esc", "B", "BackTitle"}) {
     SCOPED_TRACE(way);
     BookmarkFixture f(titledStory());
     openTitleLoadScreen(f);
     f.reader->drawn();
     if (std::string(way) == "Esc") f.reader->run([&] { f.eng().Picture5_KeyDown(vk::Escape, 0); });
+    else if (std::string(way) == "B") f.reader->run([&] { f.eng().Pad_ButtonDown(PadButton::B); });
     else f.menu("BackTitle");
     EXPECT_FALSE(f.eng().Picture5->visible());
     EXPECT_EQ(f.reader->pf.window.caption, u"トヴァルネ");

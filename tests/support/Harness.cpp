@@ -50,6 +50,16 @@ std::set<std::string> namesIn(const fs::path& dir) {
   return names;
 }
 
+std::vector<std::string> pages(int count) {
+  std::vector<std::string> body = {":dn"};
+  for (int p = 1; p <= count; ++p) {
+    body.push_back(std::to_string(p) + "一。");
+    body.push_back(std::to_string(p) + "二@");
+  }
+  body.push_back(":e");
+  return body;
+}
+
 std::vector<std::string> scenario(const std::vector<std::string>& body, const std::vector<std::string>& pictures,
                                   const std::vector<std::string>& midi, const std::vector<std::string>& waves) {
   std::vector<std::string> lines{"sn", "test", "test"};
@@ -101,16 +111,6 @@ void Reader::run(std::function<void()> handler) { engine->dispatch(EventKind::In
 void Reader::start() {
   run([this] { engine->Form_Load(); });
   engine->dispatch(EventKind::Timer, [this] { engine->Timer2_Timer(); });
-}
-
-std::vector<std::string> pages(int count) {
-  std::vector<std::string> body = {":dn"};
-  for (int p = 1; p <= count; ++p) {
-    body.push_back(std::to_string(p) + "一。");
-    body.push_back(std::to_string(p) + "二@");
-  }
-  body.push_back(":e");
-  return body;
 }
 
 std::u16string errorBoxFor(const std::u16string& line, const std::vector<std::string>& scenarioLines) {

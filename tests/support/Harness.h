@@ -39,8 +39,8 @@ std::vector<std::string> scenario(const std::vector<std::string>& body,
                                   const std::vector<std::string>& midi = {},
                                   const std::vector<std::string>& waves = {});
 
-// A story body of `count` pages of two lines each, page n reading "n一。"
-// then "n二@", ended by ":e".
+// A story body of `count` pages of two lines each, after ":dn"; page n reads
+// "n一。" then "n二@"; ":e" ends it.
 std::vector<std::string> pages(int count);
 
 // Runs one scenario line in a fresh reader of a data folder with the given

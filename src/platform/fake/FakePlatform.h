@@ -10,7 +10,7 @@ namespace tova::fake {
 // Everything together. Needs a Qt GUI application (offscreen) for the fonts.
 class FakePlatform {
  public:
-  FakePlatform() : graphics(fonts), platform{clock, keyboard, dialogs, window, fonts, graphics, midi, waves} {}
+  FakePlatform() : graphics(fonts), platform{clock, keyboard, dialogs, window, fonts, graphics, midi, waves, pads} {}
   FakeClock clock;
   FakeKeyboard keyboard;
   FakeDialogs dialogs;
@@ -19,6 +19,7 @@ class FakePlatform {
   qtp::QtGraphics graphics;
   FakeMidi midi;
   FakeWaves waves;
+  FakeGamepads pads;
   Platform platform;
 };
 

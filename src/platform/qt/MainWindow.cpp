@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
@@ -666,7 +667,20 @@ void MainWindow::showPopupMenu(MenuItem& item) {
     menuObjects_.emplace_back(menu);
     for (auto& c : item.children()) buildMenus(*c, menu);
   }
-  menu->exec(QCursor::pos());
+  // At the mouse; a player on a pad may have left the mouse anywhere, so
+  // outside the window the menu opens in its middle.
+  QPoint at = QCursor::pos();
+  if (!frameGeometry().contains(at)) at = mapToGlobal(rect().center());
+  menu->exec(at);
+}
+
+void MainWindow::openMenuBar() {
+  if (!menuBar()->isVisible()) return;
+  for (QAction* a : menuBar()->actions())
+    if (a->isVisible() && a->isEnabled() && a->menu()) {
+      menuBar()->setActiveAction(a);
+      return;
+    }
 }
 
 void MainWindow::showStatus(const std::u16string& text) {

@@ -78,6 +78,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void showPopupMenu(MenuItem& menu) override;
   bool menuOpen() const override;
   void showStatus(const std::u16string& text) override;
+  void openMenuBar() override;
   void closeWindow() override;
   void setOverlay(const Overlay& overlay) override;
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/audio/BackgroundAudio.h"
+#include "platform/pad/SdlGamepads.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtGraphics.h"
@@ -13,7 +14,9 @@ namespace tova::qtp {
 class QtPlatform {
  public:
   QtPlatform()
-      : graphics(fonts), window(keyboard), platform{clock, keyboard, dialogs, window, fonts, graphics, audio.midi(), audio.waves()} {
+      : graphics(fonts),
+        window(keyboard),
+        platform{clock, keyboard, dialogs, window, fonts, graphics, audio.midi(), audio.waves(), pads} {
     dialogs.parent = &window;
     clock.flush = [this] { window.flush(); };
   }
@@ -25,6 +28,10 @@ class QtPlatform {
   }
   QtPlatform(const QtPlatform&) = delete;
   QtPlatform& operator=(const QtPlatform&) = delete;
+  // SDL's game-controller subsystem starts here, before the sound's thread
+  // starts SDL's audio, and ends after it: SDL's start and end of its parts
+  // are not made for two threads at once.
+  pad::SdlGamepads pads;
   QtClock clock;
   QtKeyboard keyboard;
   QtDialogs dialogs;

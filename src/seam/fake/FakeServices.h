@@ -45,6 +45,15 @@ class FakeKeyboard : public Keyboard {
   std::set<int> down;
 };
 
+// Pads connected and buttons held, as the test sets them.
+class FakeGamepads : public Gamepads {
+ public:
+  int connected() const override { return pads; }
+  bool isHeld(PadButton b) const override { return held.count(b) > 0; }
+  int pads = 0;
+  std::set<PadButton> held;
+};
+
 struct ShownBox {
   std::u16string text;
   std::u16string title;
@@ -125,6 +134,7 @@ class FakeWindow : public WindowHost {
   void closeWindow() override { closed = true; }
   bool menuOpen() const override { return menuShown; }
   void showStatus(const std::u16string& text) override { statuses.push_back(text); }
+  void openMenuBar() override { log.push_back("menu bar opened"); }
 
   std::u16string caption;
   double widthTw = 0, heightTw = 0;
