@@ -132,7 +132,10 @@ echo "highlight: $diff1 pixels changed by the first move, $diff2 by the second"
 at_least "${diff1%% *}" 500 || fail "the D-pad did not highlight the first choice ($diff1 pixels)"
 at_least "${diff2%% *}" 500 || fail "the stick did not move the highlight ($diff2 pixels)"
 pad "tap a"
-wait_text "$text" "ううん、今夜は帰る" 15 || fail "the second choice was not taken: $(tail -n 3 "$text")"
+# The chosen branch's first row stops after its first sentence; the text hook
+# tells a row when it is whole, so A reads it on.
+sleep 1
+read_until "ううん、今夜は帰る" 5
 
 # --- load the bookmark with Back: the first row, A, the question --------------------
 sleep 1
