@@ -145,8 +145,6 @@ int main(int argc, char** argv) {
   pf.window.show();
   tova::trace::mark("window shown");
   // The sound device, the synthesizer and the SoundFont come up in the
-  // background; music asked for meanwhile starts as soon as it can sound.
-  pf.audio.start();
-  tova::trace::mark("sound stack started");
+  // background once the story wants them (see BackgroundAudio).
   return app.exec();
 }

@@ -62,8 +62,7 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
 
   int32 count = countLine(in);
   for (int32 i = 1; i <= count; ++i) st.MidiFiles(i) = st.ScenarioDir + in.next();
-  // A story with music gets its synthesizer ready while the window opens.
-  if (count > 0) pf.midi.expectMusic();
+  const bool namesMusic = count > 0;
   count = countLine(in);
   for (int32 i = 1; i <= count; ++i) st.WaveFiles(i) = st.ScenarioDir + in.next();
   count = countLine(in);
@@ -92,6 +91,7 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
   HeaderLines = static_cast<int32>(in.lineNumber());
   int32 k = 0;
   int32 c = 0;
+  bool playsSounds = false;
   while (!in.atEnd()) {
     ++k;
     if (k > kMaxLines)
@@ -101,6 +101,7 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
     Text& line = st.ScriptLines(k);
     line = std::move(in.next());
     if (line.size() < 2) continue;
+    if (line[0] == u':' && (line[1] == u'v' || line[1] == u'V')) playsSounds = true;
     if (line[0] == u':' && (line[1] == u'k' || line[1] == u'K')) {
       ++c;
       Kstart(c) = k;
@@ -136,6 +137,11 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
     }
   }
   BodyLines = k;
+  // A story with music gets its synthesizer ready, and one with sounds its
+  // sound device, while the first page shows (after the header's pictures:
+  // the sound libraries load meanwhile on a thread of their own).
+  if (namesMusic) pf.midi.expectMusic();
+  if (playsSounds) pf.waves.expectSounds();
   ii = c > 9 ? 9 : c;
 }
 

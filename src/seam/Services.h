@@ -238,6 +238,9 @@ class WavePlayer {
   virtual bool play(const std::string& path, unsigned flags) = 0;
   // The player's sound volume in percent of full (0 is silent).
   virtual void setVolume(int percent) = 0;
+  // The story plays sounds: the player may get its device ready ahead, so
+  // that the first one does not wait for it.
+  virtual void expectSounds() {}
 };
 
 // Everything the engine is given.

@@ -101,6 +101,31 @@ TEST(Loader, BodyStartsAfterTheHeaderWhateverTheCounts) {
   }
 }
 
+TEST(Loader, OnlyAStoryWithASoundCommandHasTheSoundDeviceMadeReady) {
+  struct Case {
+    Lines waves, body;
+    bool expected;
+  };
+  const Case cases[] = {
+      {{}, {"文だけの物語。"}, false},
+      // Sounds named in the header but never played: nothing to make ready.
+      {{"w1.wav"}, {"文だけの物語。"}, false},
+      {{"w1.wav"}, {"最初の行。", ":v1", "次の行。"}, true},
+      {{"w1.wav"}, {":VR1", "鳴りました。"}, true},
+      // A wave command's letter elsewhere on a line is text.
+      {{"w1.wav"}, {"文の中の:v1は命令ではない。"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.front());
+    DataFolder folder;
+    folder.writeScenario(withHeader({}, c.waves, {}, c.body));
+    Reader r(folder);
+    r.start();
+    ASSERT_FALSE(r.engine->ended());
+    EXPECT_EQ(r.pf.waves.soundsExpected, c.expected);
+  }
+}
+
 TEST(Loader, FillsTheResourceListsAndLoadsThePicturesIntoTheirSlots) {
   DataFolder folder;
   const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # End to end: the real tovalune in a real window, under an Xvfb of its own, in
-# a temporary folder holding tova_data/. Three starts:
+# a temporary folder holding tova_data/. Five starts:
 #   a) a valid scenario: the window "トヴァルネ" opens, centred, with its menu
-#      bar (checked on a screenshot kept in <build>/Testing/);
+#      bar (checked on a screenshot kept in <build>/Testing/); the story
+#      plays no sound, so the sound libraries are never loaded;
 #   b) a duplicate label: the box ":gc エラー" shows, Return closes it and the
 #      program ends with a non-zero status, saving nothing;
 #   c) a first line other than "sn": the window opens empty, no other window
 #      follows, and the program keeps running;
 #   d) no scenario file: the error report shows and the program ends with a
-#      non-zero status.
+#      non-zero status;
+#   e) a story with a sound command: the sound libraries are loaded.
 # Usage: window_and_start.sh <path of tovalune>
 set -euo pipefail
 
@@ -56,6 +58,11 @@ bottom_edge=$(mean_of "$shot" "600x1+$((X + 30))+$((Y + menu_h + 466))")
 echo "a) the frame's right edge: brightness $right_edge, bottom edge $bottom_edge"
 at_least "$right_edge" 0.6 || fail "a) the text screen's frame has no right edge (brightness $right_edge)"
 at_least "$bottom_edge" 0.6 || fail "a) the text screen's frame has no bottom edge (brightness $bottom_edge)"
+# A story without sound on a machine without a pad: the sound libraries were
+# never loaded.
+program=$(pgrep -P "$reader_pid" | head -n1)
+[ -n "$program" ] && [ -r "/proc/$program/maps" ] || fail "a) the reader's process is not to be found"
+! grep -E 'lib(SDL2|fluidsynth)' "/proc/$program/maps" || fail "a) the sound libraries were loaded for a story without sound"
 kill "$reader_pid"
 wait_exit "$reader_pid" 10 || fail "a) the reader did not end on TERM"
 
@@ -105,5 +112,23 @@ echo "d) missing scenario: error report closed with Return; exit status $exit_st
 [ "$exit_status" -ne 0 ] && [ "$exit_status" -ne 124 ] || fail "d) exit status $exit_status"
 grep -q 'tovalune.dat' "$dir/reader.log" || fail "d) the report on standard error does not name the file"
 no_crash_report "$dir" "d)"
+
+# --- e) a story that plays a sound: the sound libraries come, in the background -------
+dir=$(make_folder sound sn "音の試験" "作者" 0 1 chime.wav 0 1 - - - - "音が鳴ります。" ":v1" "鳴りました。")
+cp "$(dirname "$bin")/demo/tova_data/chime.wav" "$dir/tova_data/"
+start_reader "$dir"
+win=$(wait_window '^トヴァルネ$') || true
+[ -n "$win" ] || fail "e) no window: $(cat "$dir/reader.log")"
+program=$(pgrep -P "$reader_pid" | head -n1)
+loaded=""
+for i in $(seq 100); do
+  grep -q 'libSDL2_mixer' "/proc/$program/maps" 2>/dev/null && { loaded=yes; break; }
+  sleep 0.1
+done
+[ -n "$loaded" ] || fail "e) the sound libraries were not loaded for a story with a sound: $(cat "$dir/reader.log")"
+! grep -q 'could not' "$dir/reader.log" || fail "e) $(cat "$dir/reader.log")"
+echo "e) a story with a sound: the sound libraries loaded"
+kill "$reader_pid"
+wait_exit "$reader_pid" 10 || fail "e) the reader did not end on TERM"
 
 echo "PASS"

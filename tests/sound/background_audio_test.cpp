@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <filesystem>
+#include <functional>
 
 #include "platform/audio/BackgroundAudio.h"
 #include "platform/audio/FluidSequencer.h"
@@ -160,6 +161,45 @@ TEST(BackgroundAudio, TheSynthesizerLoadsOnlyForAStoryWithMusic) {
     ASSERT_TRUE(audio.waitIdle(30000));
     if (!early) audio.midi().expectMusic();
     EXPECT_TRUE(audio.sequencer().loadingStarted());
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(BackgroundAudio, TheSoundStackStartsOnlyWhenTheStoryWantsIt) {
+  // Nothing is started (not even its libraries loaded) for a story that
+  // never asks for sound; a sound, a piece or a story known to hold either
+  // starts it in the background.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  DataFolder folder;
+  folder.writeBytes("two.mid", twoSeconds());
+  const std::string piece = (folder.data() / "two.mid").string();
+  struct Case {
+    const char* what;
+    std::function<void(audio::BackgroundAudio&)> ask;
+    bool starts;
+  };
+  std::string reply;
+  const Case cases[] = {
+      {"nothing", [](audio::BackgroundAudio&) {}, false},
+      {"a volume", [](audio::BackgroundAudio& a) { a.waves().setVolume(50); }, false},
+      {"a sound stopped", [](audio::BackgroundAudio& a) { a.waves().play("", snd::Async); }, false},
+      {"a status asked", [&](audio::BackgroundAudio& a) { a.midi().sendString("status m mode", reply, 15); }, false},
+      {"a sound played", [&](audio::BackgroundAudio& a) { a.waves().play(piece + ".wav", snd::Async); }, true},
+      {"sounds expected", [](audio::BackgroundAudio& a) { a.waves().expectSounds(); }, true},
+      {"music expected", [](audio::BackgroundAudio& a) { a.midi().expectMusic(); }, true},
+      {"a piece opened",
+       [&](audio::BackgroundAudio& a) { a.midi().sendString("open " + piece + " type sequencer alias m", reply, 15); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    audio::BackgroundAudio audio;
+    c.ask(audio);
+    EXPECT_EQ(audio.waitIdle(c.starts ? 30000 : 300), c.starts);
+    if (c.starts) continue;
+    // Asked later, it starts then.
+    audio.waves().expectSounds();
+    EXPECT_TRUE(audio.waitIdle(30000));
   }
   unsetenv("SDL_AUDIODRIVER");
 }

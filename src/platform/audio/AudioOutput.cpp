@@ -4,8 +4,11 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string_view>
 #include <vector>
+
+#include "platform/late/SoundLibraries.h"
 
 namespace tova::audio {
 
@@ -47,21 +50,39 @@ void renderMusic(void* data, Uint8* stream, int bytes) {
 AudioOutput::AudioOutput() {
   // SDL must leave the program's own signal handling alone (it would turn
   // SIGINT and SIGTERM into events nobody reads).
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  {
+    std::lock_guard<std::mutex> parts(late::sdlPartsLock());
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  }
   if (tryOpen()) return;
   static bool told = false;
   if (!told) {
     told = true;
     std::fprintf(stderr, "tovalune: no sound device (%s); music and sounds stay silent\n", SDL_GetError());
   }
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  {
+    std::lock_guard<std::mutex> parts(late::sdlPartsLock());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
   if (!tryOpen()) std::fprintf(stderr, "tovalune: no silent sound device either (%s)\n", SDL_GetError());
 }
 
+// SDL's start and end of its audio part, under the lock the game
+// controllers' start takes too.
+bool AudioOutput::startAudio() {
+  std::lock_guard<std::mutex> parts(late::sdlPartsLock());
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+void AudioOutput::quitAudio() {
+  std::lock_guard<std::mutex> parts(late::sdlPartsLock());
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 bool AudioOutput::tryOpen() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!startAudio()) return false;
   if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quitAudio();
     return false;
   }
   Uint16 format = 0;
@@ -70,7 +91,7 @@ bool AudioOutput::tryOpen() {
     // The mixer was asked for 16-bit samples and allowed to change only the
     // rate and the channels; anything else is a device this code cannot feed.
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quitAudio();
     SDL_SetError("unexpected sample format");
     return false;
   }
@@ -89,7 +110,7 @@ AudioOutput::~AudioOutput() {
 void AudioOutput::close() {
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  quitAudio();
   open_ = false;
 }
 

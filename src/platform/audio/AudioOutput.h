@@ -43,6 +43,8 @@ class AudioOutput {
  private:
   bool tryOpen();
   void close();
+  static bool startAudio();
+  static void quitAudio();
   MusicSource* music_ = nullptr;
   bool resting_ = false;
   bool open_ = false;

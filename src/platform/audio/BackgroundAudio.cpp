@@ -3,11 +3,19 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "platform/late/SoundLibraries.h"
 
 namespace tova::audio {
 
 
-BackgroundAudio::BackgroundAudio() = default;
+BackgroundAudio::BackgroundAudio() {
+  // Music wanted (the story names it, or a piece opens) starts the sound
+  // stack, as a sound to play does.
+  sequencer_.setOnWanted([this] { start(); });
+}
 
 BackgroundAudio::~BackgroundAudio() { stop(-1); }
 
@@ -32,7 +40,8 @@ bool BackgroundAudio::stop(int timeoutMs) {
 }
 
 void BackgroundAudio::start() {
-  if (thread_.joinable()) return;
+  std::lock_guard<std::mutex> lock(mu_);
+  if (thread_.joinable() || stopping_) return;
   thread_ = std::thread([this] { run(); });
 }
 
@@ -56,6 +65,8 @@ void BackgroundAudio::run() {
 
 void BackgroundAudio::serve() {
   if (beforeOpen_) beforeOpen_();
+  std::string why;
+  if (!late::loadSoundLibraries(&why)) throw std::runtime_error(why);
   auto output = std::make_unique<AudioOutput>();
   // Where nobody can hear the music it still keeps its time, but the
   // SoundFont is not worth loading nor the voices worth computing.
@@ -165,7 +176,8 @@ bool BackgroundAudio::wavePlaying() {
 
 bool BackgroundAudio::Waves::play(const std::string& path, unsigned flags) {
   // Every sound the reader plays is asynchronous; the answer is only whether
-  // there was anything to play.
+  // there was anything to play. The first sound starts the sound stack.
+  if (!path.empty()) audio_.start();
   audio_.post({path, flags});
   return !path.empty();
 }

@@ -1,13 +1,15 @@
 #pragma once
-// The sound stack starts in the background once the window shows: opening a
-// sound device can take a tenth of a second or more (more still on a machine
-// without one, where every driver is tried), and the synthesizer and its
-// SoundFont follow it once the story is known to have music (it names MIDI
-// files, or opens one). Nothing waits for that: the sequencer takes its
-// commands at once (a piece keeps its time until it can sound), and the wave
-// sounds asked for meanwhile play in order once the device is open. Wave
-// sounds are loaded and started on the sound thread too, so the window's
-// thread never waits for the disk or for the audio thread's lock.
+// The sound stack starts in the background when the story first wants it:
+// it plays a sound or names music, or its scenario holds a sound command
+// (then it starts as the story is loaded). Until then not even its libraries
+// are loaded. Opening a sound device can take a tenth of a second or more
+// (more still on a machine without one, where every driver is tried), and the
+// synthesizer and its SoundFont follow it once the story is known to have
+// music. Nothing waits for that: the sequencer takes its commands at once (a
+// piece keeps its time until it can sound), and the wave sounds asked for
+// meanwhile play in order once the device is open. Wave sounds are loaded and
+// started on the sound thread too, so the window's thread never waits for the
+// disk or for the audio thread's lock.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,7 +33,7 @@ class BackgroundAudio {
   BackgroundAudio& operator=(const BackgroundAudio&) = delete;
 
   // Opens the device, then the synthesizer, on the sound thread; returns at
-  // once. Only the first call counts.
+  // once. Only the first call counts (and none after stop()).
   void start();
   // Waits until the device is open and every wave request so far is done.
   // For tests.
@@ -72,6 +74,7 @@ class BackgroundAudio {
     explicit Waves(BackgroundAudio& audio) : audio_(audio) {}
     bool play(const std::string& path, unsigned flags) override;
     void setVolume(int percent) override;
+    void expectSounds() override { audio_.start(); }
 
    private:
     BackgroundAudio& audio_;

@@ -164,12 +164,23 @@ bool FluidSequencer::loadingStarted() {
 }
 
 void FluidSequencer::expectMusic() {
+  std::function<void()> wanted;
+  {
+    std::lock_guard<std::mutex> lock(impl_->loadMu);
+    if (!impl_->musicWanted) wanted = impl_->onWanted;
+    impl_->musicWanted = true;
+    if (impl_->deferredLoad) {
+      const auto [sampleRate, soundFont] = std::move(*impl_->deferredLoad);
+      impl_->deferredLoad.reset();
+      impl_->startLoading(sampleRate, soundFont);
+    }
+  }
+  if (wanted) wanted();
+}
+
+void FluidSequencer::setOnWanted(std::function<void()> onWanted) {
   std::lock_guard<std::mutex> lock(impl_->loadMu);
-  impl_->musicWanted = true;
-  if (!impl_->deferredLoad) return;
-  const auto [sampleRate, soundFont] = std::move(*impl_->deferredLoad);
-  impl_->deferredLoad.reset();
-  impl_->startLoading(sampleRate, soundFont);
+  impl_->onWanted = std::move(onWanted);
 }
 
 void FluidSequencer::followRender() {

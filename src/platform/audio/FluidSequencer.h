@@ -79,6 +79,9 @@ class FluidSequencer : public MidiDevice, public MusicSource {
   // Called when a piece starts or resumes playing (with the sequencer's lock
   // held: it must not call back into the sequencer).
   void setOnPlay(std::function<void()> onPlay);
+  // Called (without the sequencer's locks) the first time music is wanted:
+  // expectMusic() or the first piece opened.
+  void setOnWanted(std::function<void()> onWanted);
 
   int sendString(const std::string& command, std::string& reply, int replyLimit) override;
   // The failure code of a command for an alias that is not open.

@@ -56,6 +56,7 @@ struct FluidSequencer::Impl {
   std::mutex loadMu;
   bool musicWanted = false;  // the story names music, or opened a piece
   std::optional<std::pair<int, std::string>> deferredLoad;  // sample rate, SoundFont
+  std::function<void()> onWanted;  // called once, when music is first wanted
   void startLoading(int sampleRate, const std::string& soundFont);
 
   // --- shared, under mu ----------------------------------------------------

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+
+#include "platform/late/SoundLibraries.h"
 
 namespace tova::pad {
 
@@ -34,19 +37,42 @@ bool buttonOf(int sdlButton, PadButton& out) {
 std::size_t at(PadButton b) { return static_cast<std::size_t>(b); }
 }  // namespace
 
-SdlGamepads::SdlGamepads() {
+SdlGamepads::SdlGamepads(Start when) {
+  if (when == Start::Now) start();
+}
+
+bool SdlGamepads::start() {
+  if (ready_) return true;
+  std::string why;
+  if (!late::loadSoundLibraries(&why)) {
+    if (error_.empty()) std::fprintf(stderr, "tovalune: gamepads are not available: %s\n", why.c_str());
+    error_ = why;
+    failed_ = true;
+    return false;
+  }
+  // The sound thread may be starting SDL's audio this moment: then the pads
+  // start at the next try rather than the window waiting for a sound device.
+  std::unique_lock<std::mutex> parts(late::sdlPartsLock(), std::try_to_lock);
+  if (!parts.owns_lock()) {
+    error_ = "SDL is busy starting the sound";
+    return false;
+  }
   // The reader handles its own signals; SDL must not take SIGINT or SIGTERM.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     error_ = SDL_GetError();
     std::fprintf(stderr, "tovalune: gamepads are not available: %s\n", error_.c_str());
-    return;
+    failed_ = true;
+    return false;
   }
+  parts.unlock();
   ready_ = true;
+  error_.clear();
   // Pads present at the start are opened now; their "added" events, queued
   // by SDL as well, find them open.
   for (int i = 0; i < SDL_NumJoysticks(); ++i)
     if (SDL_IsGameController(i)) open(i);
+  return true;
 }
 
 SdlGamepads::~SdlGamepads() {
@@ -59,6 +85,7 @@ SdlGamepads::~SdlGamepads() {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
       if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
   }
+  std::lock_guard<std::mutex> parts(late::sdlPartsLock());
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -188,7 +215,7 @@ bool SdlGamepads::isHeld(PadButton button) const {
 }
 
 int SdlGamepads::attachVirtual(const std::string& name) {
-  if (!ready_) return -1;
+  if (!start()) return -1;
   SDL_VirtualJoystickDesc desc;
   SDL_zero(desc);
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

@@ -27,7 +27,11 @@ struct PadEvent {
 
 class SdlGamepads : public Gamepads {
  public:
-  SdlGamepads();
+  // Now: SDL's game controllers start at once (tests, tools). Later: they
+  // start at the first start(), which loads the sound libraries if need be
+  // (the reader: only once a pad may be there).
+  enum class Start { Now, Later };
+  explicit SdlGamepads(Start when = Start::Now);
   ~SdlGamepads() override;
   SdlGamepads(const SdlGamepads&) = delete;
   SdlGamepads& operator=(const SdlGamepads&) = delete;
@@ -36,6 +40,11 @@ class SdlGamepads : public Gamepads {
   // then goes on without pads); `error` says why.
   bool ready() const { return ready_; }
   const std::string& error() const { return error_; }
+  // Starts SDL's game controllers, once; true when they run. False when
+  // they cannot (error() says why; failed() tells that trying again is of
+  // no use) or must wait for the sound's start (try again later).
+  bool start();
+  bool failed() const { return failed_; }
 
   // Lets SDL read its devices and turns what happened into events, in order:
   // pads connected and gone (a pad gone lets go of whatever it held), buttons
@@ -77,6 +86,7 @@ class SdlGamepads : public Gamepads {
   void axis(int instance, Pad& pad, int sdlAxis, int value);
 
   bool ready_ = false;
+  bool failed_ = false;
   std::string error_;
   std::map<int, Pad> pads_;  // by instance id
   std::vector<PadEvent> events_;

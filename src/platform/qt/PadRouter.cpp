@@ -9,6 +9,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "platform/pad/PadDevices.h"
 #include "platform/qt/MainWindow.h"
 
 namespace tova::qtp {
@@ -51,6 +52,7 @@ int dialogKey(PadButton b) {
 PadRouter::PadRouter(pad::SdlGamepads& pads, MainWindow& window) : pads_(pads), window_(window) {
   settle_.setSingleShot(true);
   connect(&settle_, &QTimer::timeout, this, [this] {
+    startPads();
     pumpNow();
     if (--settleRounds_ > 0) settle_.start(kSettleMs);
   });
@@ -61,7 +63,10 @@ PadRouter::PadRouter(pad::SdlGamepads& pads, MainWindow& window) : pads_(pads), 
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     if (Engine* e = window_.engine()) e->MenuClick(e->menus["Exit1"]);
   });
-  if (!pads_.ready()) return;
+  // SDL (and the libraries it brings) is loaded only when a pad may be
+  // there: now, or when a device comes.
+  startPads();
+  if (pads_.failed()) return;
   // Pads come and go as device files in /dev/input.
   inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify_ >= 0 && inotify_add_watch(inotify_, "/dev/input", IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO) < 0) {
@@ -89,7 +94,14 @@ PadRouter::~PadRouter() {
   if (inotify_ >= 0) ::close(inotify_);
 }
 
+void PadRouter::startPads() {
+  if (pads_.ready() || pads_.failed() || !pad::padDevicePresent()) return;
+  // False while the sound is starting SDL's audio: the settle rounds try again.
+  pads_.start();
+}
+
 void PadRouter::devicesChanged() {
+  startPads();
   pumpNow();
   settleRounds_ = kSettleRounds;
   settle_.start(kSettleMs);

@@ -37,6 +37,7 @@ class PadRouter : public QObject {
   void toWidget(QWidget* to, int qtKey);
   void followDevices();
   void devicesChanged();
+  void startPads();
 
   pad::SdlGamepads& pads_;
   MainWindow& window_;

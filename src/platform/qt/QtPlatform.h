@@ -28,10 +28,9 @@ class QtPlatform {
   }
   QtPlatform(const QtPlatform&) = delete;
   QtPlatform& operator=(const QtPlatform&) = delete;
-  // SDL's game-controller subsystem starts here, before the sound's thread
-  // starts SDL's audio, and ends after it: SDL's start and end of its parts
-  // are not made for two threads at once.
-  pad::SdlGamepads pads;
+  // SDL's game controllers start when a pad may be there (PadRouter); they
+  // end after the sound's thread has ended.
+  pad::SdlGamepads pads{pad::SdlGamepads::Start::Later};
   QtClock clock;
   QtKeyboard keyboard;
   QtDialogs dialogs;

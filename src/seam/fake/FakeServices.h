@@ -192,8 +192,10 @@ class FakeWaves : public WavePlayer {
     return !path.empty();
   }
   void setVolume(int percent) override { volume = percent; }
+  void expectSounds() override { soundsExpected = true; }
   std::vector<WaveCall> calls;
   int volume = -1;  // the last volume set, -1 before any
+  bool soundsExpected = false;
 };
 
 }  // namespace tova::fake

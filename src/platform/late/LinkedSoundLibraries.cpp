@@ -1,0 +1,14 @@
+// The sound libraries linked into the program (tests, benchmarks, tools):
+// they are there from the start.
+#include "platform/late/SoundLibraries.h"
+
+namespace tova::late {
+
+bool loadSoundLibraries(std::string*) { return true; }
+
+std::mutex& sdlPartsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace tova::late
