@@ -6,6 +6,7 @@
 #include <memory>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Errors.h"
@@ -16,27 +17,54 @@ template <typename T, long Upper>
 class Bounded {
  public:
   static constexpr long upper = Upper;
-  Bounded() : items_(new T[static_cast<std::size_t>(Upper) + 1]()) {}
-  Bounded(const Bounded& o) : Bounded() { std::copy(o.items_.get(), o.items_.get() + Upper + 1, items_.get()); }
+  // Room for every item is set aside at once and never moves (a reference to
+  // an item stays good), but an item is made only when it is first written:
+  // the body's 25,001 lines cost memory for the lines a story has.
+  Bounded() { items_.reserve(kSize); }
+  Bounded(const Bounded& o) : Bounded() {
+    items_ = o.items_;
+    rest_ = o.rest_;
+  }
   Bounded& operator=(const Bounded& o) {
-    std::copy(o.items_.get(), o.items_.get() + Upper + 1, items_.get());
+    if (this != &o) {
+      items_.assign(o.items_.begin(), o.items_.end());
+      rest_ = o.rest_;
+    }
     return *this;
   }
 
-  T& operator()(long i) { return items_[check(i)]; }
-  const T& operator()(long i) const { return items_[check(i)]; }
+  T& operator()(long i) {
+    const std::size_t k = check(i);
+    if (k >= items_.size()) {
+      if constexpr (std::is_copy_constructible_v<T>)
+        items_.resize(k + 1, rest_);
+      else
+        items_.resize(k + 1);  // such items are never filled: rest_ is the default
+    }
+    return items_[k];
+  }
+  const T& operator()(long i) const {
+    const std::size_t k = check(i);
+    return k < items_.size() ? items_[k] : rest_;
+  }
   void fill(const T& value) {
-    std::fill(items_.get(), items_.get() + Upper + 1, value);
+    std::fill(items_.begin(), items_.end(), value);
+    rest_ = value;
   }
   // Exchanges the contents without copying them.
-  void swap(Bounded& o) noexcept { items_.swap(o.items_); }
+  void swap(Bounded& o) noexcept {
+    items_.swap(o.items_);
+    std::swap(rest_, o.rest_);
+  }
 
  private:
+  static constexpr std::size_t kSize = static_cast<std::size_t>(Upper) + 1;
   static std::size_t check(long i) {
     if (i < 0 || i > Upper) throw RuntimeError(err::Subscript, "index " + std::to_string(i));
     return static_cast<std::size_t>(i);
   }
-  std::unique_ptr<T[]> items_;
+  std::vector<T> items_;  // the items written so far and those before them
+  T rest_{};              // what every item not yet made holds
 };
 
 template <typename T, long Upper1, long Upper2>

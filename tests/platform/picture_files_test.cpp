@@ -162,6 +162,57 @@ TEST_F(PictureFiles, BitmapsOfEveryDepthLoadByContent) {
   }
 }
 
+TEST_F(PictureFiles, APictureWaitingInAHiddenSlotLetsGoOfItsPixelsUntilItIsLookedAt) {
+  // A picture slot nobody sees keeps a JPEG as its file's bytes; the first
+  // look decodes it again, to the very pixels it had when it was loaded.
+  QImage img(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) img.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xFF));
+  folder.writePicture("photo.jpg", img, "JPG");
+  const std::string path = (folder.data() / "photo.jpg").string();
+  const PicturePtr reference = pf.graphics.loadPicture(path);
+  const QImage want = qtp::imageOf(*reference).copy();
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    const PicturePtr p = pf.graphics.loadPicture(path);
+    const auto& picture = static_cast<const qtp::QtPicture&>(*p);
+    auto slot = pf.graphics.createSurface("slot");
+    slot->setVisible(false);
+    slot->setBorder(false);
+    slot->setAutoSize(true);
+    slot->setPicture(p);
+    EXPECT_FALSE(picture.pixelsHeld());
+    ASSERT_EQ(slot->pixelWidth(), 64);
+    ASSERT_EQ(slot->pixelHeight(), 48);
+    auto other = pf.graphics.createSurface("screen");
+    other->setBorder(false);
+    other->setScale(ScaleMode::Pixels);
+    other->move(0, 0, 64 * 15, 48 * 15);
+    switch (way) {
+      case 0: EXPECT_EQ(slot->pixel(63, 47), qtp::fromQRgb(want.pixel(63, 47))); break;
+      case 1: other->blt(0, 0, 64, 48, *slot, 0, 0, RasterOp::Copy); break;
+      case 2: slot->setVisible(true); break;
+    }
+    if (way == 1) {
+      for (int y = 0; y < 48; y += 7)
+        for (int x = 0; x < 64; x += 5) ASSERT_EQ(other->pixel(x, y), qtp::fromQRgb(want.pixel(x, y))) << x << "," << y;
+    }
+    for (int y = 0; y < 48; y += 3)
+      for (int x = 0; x < 64; x += 3) ASSERT_EQ(slot->pixel(x, y), qtp::fromQRgb(want.pixel(x, y))) << x << "," << y;
+    EXPECT_TRUE(picture.pixelsHeld());
+  }
+  // On a surface someone sees, the picture keeps its pixels; a bitmap of
+  // true colours (no smaller as a file) keeps them in a hidden slot too.
+  const PicturePtr shown = pf.graphics.loadPicture(path);
+  auto visible = slotWith(shown);
+  EXPECT_TRUE(static_cast<const qtp::QtPicture&>(*shown).pixelsHeld());
+  const PicturePtr bitmap = pf.graphics.loadPicture(write("true.bmp", bitmap24()));
+  auto hidden = pf.graphics.createSurface("slot");
+  hidden->setVisible(false);
+  hidden->setPicture(bitmap);
+  EXPECT_TRUE(static_cast<const qtp::QtPicture&>(*bitmap).pixelsHeld());
+}
+
 TEST_F(PictureFiles, JpegLoadsWhateverItsName) {
   QImage img(32, 16, QImage::Format_RGB32);
   img.fill(qRgb(200, 40, 40));

@@ -24,7 +24,7 @@ struct alignas(std::max_align_t) Header {
 constexpr std::size_t kLargeBytes = 256 * 1024;
 // Buffers of the size last asked for that are made ready while the reader
 // waits: a picture change needs about that many at once.
-constexpr std::size_t kReady = 2;
+constexpr std::size_t kReady = 1;
 
 struct FreeList {
   std::mutex mu;

@@ -20,7 +20,32 @@ QRgb toQRgb(Colour c) {
 }
 Colour fromQRgb(QRgb rgb) { return static_cast<Colour>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16)); }
 
-const QImage& imageOf(const Picture& picture) { return static_cast<const QtPicture&>(picture).image; }
+const QImage& imageOf(const Picture& picture) { return static_cast<const QtPicture&>(picture).image(); }
+
+const QImage& QtPicture::image() const {
+  if (image_.isNull() && make_) {
+    image_ = make_();
+    if (image_.format() != QImage::Format_RGB32) image_ = image_.convertToFormat(QImage::Format_RGB32);
+  } else if (image_.isNull() && !fileBytes_.empty()) {
+    // The same bytes decoded once already, when the file was read.
+    QImage decoded = QImage::fromData(reinterpret_cast<const uchar*>(fileBytes_.data()),
+                                      static_cast<int>(fileBytes_.size()), format_);
+    if (decoded.isNull()) {
+      // Only memory can fail here: the surface shows black rather than nothing.
+      std::fprintf(stderr, "tovalune: a %d x %d picture could not be decoded again\n", size_.width(), size_.height());
+      decoded = QImage(size_, QImage::Format_RGB32);
+      decoded.fill(Qt::black);
+    }
+    if (decoded.format() != QImage::Format_RGB32) decoded = decoded.convertToFormat(QImage::Format_RGB32);
+    image_ = std::move(decoded);
+  }
+  return image_;
+}
+
+void QtPicture::releasePixels() const {
+  if ((fileBytes_.empty() && !make_) || image_.isNull()) return;
+  image_ = QImage();
+}
 
 PicturePtr makePicture(QImage image) {
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
@@ -106,27 +131,54 @@ double ImageSurface::fromPixels(double pixels) const {
 void ImageSurface::makeKept() const {
   if (!blank_) return;
   blank_ = false;
+  if (pictureWaits_) {
+    pictureWaits_ = false;
+    const_cast<ImageSurface*>(this)->keepPicture();
+    return;
+  }
   kept_ = bufferedImage(blankSize_.width(), blankSize_.height());
   kept_.fill(toQRgb(back_));
+}
+
+void ImageSurface::keepPicture() {
+  const int w = blankSize_.width(), h = blankSize_.height();
+  if (picture_ && picture_->width() == w && picture_->height() == h) {
+    // A picture that fills the surface is what it keeps: the two share one
+    // image until something is drawn on the surface (a background picture
+    // then costs its memory once, not twice).
+    kept_ = imageOf(*picture_);
+    return;
+  }
+  kept_ = bufferedImage(w, h);
+  kept_.fill(toQRgb(waitingBack_));
+  if (w > 0 && h > 0 && picture_) {
+    QPainter p(&kept_);
+    p.drawImage(0, 0, imageOf(*picture_));
+  }
 }
 
 void ImageSurface::rebuildKept(bool keepDrawings) {
   int inset = border_ ? 2 * kBorderPixels : 0;
   int w = std::max(0, outerPixelWidth() - inset);
   int h = std::max(0, outerPixelHeight() - inset);
-  if (!picture_ && !visible_ && (!keepDrawings || blank_ || kept_.isNull())) {
-    // Nothing to keep but the background colour, and nobody looking.
+  if (!visible_ && (!keepDrawings || ((blank_ || kept_.isNull()) && !pictureWaits_))) {
+    // Nobody looking: nothing is laid out until something looks at the
+    // surface. A picture (one of the story's picture slots, loaded with the
+    // story) waits with its file's bytes and no pixels; the background
+    // colour alone needs no buffer at all.
     kept_ = QImage();
     blank_ = true;
     blankSize_ = QSize(w, h);
+    pictureWaits_ = picture_ != nullptr;
+    waitingBack_ = back_;
+    if (picture_) static_cast<const QtPicture&>(*picture_).releasePixels();
     screen_ = QImage();
     screenIsKept_ = true;
     return;
   }
   makeKept();
   const bool sameSize = !kept_.isNull() && kept_.width() == w && kept_.height() == h;
-  if (!keepDrawings && picture_ && picture_->width() == w && picture_->height() == h &&
-      imageOf(*picture_).format() == QImage::Format_RGB32) {
+  if (!keepDrawings && picture_ && picture_->width() == w && picture_->height() == h) {
     // A picture that fills the surface is what it keeps: the two share one
     // image until something is drawn on the surface (a background picture
     // then costs its memory once, not twice).

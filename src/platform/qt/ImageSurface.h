@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <functional>
+#include <string>
+#include <functional>
 #include <optional>
 
 #include "seam/Services.h"
@@ -19,10 +21,30 @@ inline constexpr double kTwipsPerPixel = 15.0;
 
 class QtPicture : public Picture {
  public:
-  explicit QtPicture(QImage image) : image(std::move(image)) {}
-  int width() const override { return image.width(); }
-  int height() const override { return image.height(); }
-  QImage image;  // Format_RGB32
+  explicit QtPicture(QImage image) : image_(std::move(image)), size_(image_.size()) {}
+  // A picture read from a file, with the file's bytes: while it waits in a
+  // surface nobody sees (a picture slot), its pixels can be let go and are
+  // decoded again when first drawn.
+  QtPicture(QImage image, std::string fileBytes, const char* format)
+      : image_(std::move(image)), size_(image_.size()), fileBytes_(std::move(fileBytes)), format_(format) {}
+  // A picture the reader draws itself, when first needed (and again after
+  // its pixels were let go).
+  QtPicture(QSize size, std::function<QImage()> make) : size_(size), make_(std::move(make)) {}
+  int width() const override { return size_.width(); }
+  int height() const override { return size_.height(); }
+  // Format_RGB32; decoded again if its pixels were let go.
+  const QImage& image() const;
+  // Lets go of the pixels where they can be made again (from the file's
+  // bytes, or drawn again).
+  void releasePixels() const;
+  bool pixelsHeld() const { return !image_.isNull(); }
+
+ private:
+  mutable QImage image_;
+  QSize size_;
+  std::string fileBytes_;
+  const char* format_ = nullptr;
+  std::function<QImage()> make_;
 };
 
 // The QImage behind a picture made by this platform.
@@ -103,6 +125,7 @@ class ImageSurface : public Surface {
   // kept image is made, in its background colour, when it is first drawn on,
   // shown or read.
   void makeKept() const;
+  void keepPicture();
   void rebuildKept(bool keepDrawings);
   void notify(const QRect& area = QRect()) {
     if (changed) changed(area);
@@ -120,6 +143,10 @@ class ImageSurface : public Surface {
   PicturePtr picture_;
   mutable QImage kept_;
   mutable bool blank_ = false;
+  // A picture set on the surface while nobody sees it, laid into the kept
+  // image only when something looks at the surface (blank_ is set too).
+  mutable bool pictureWaits_ = false;
+  Colour waitingBack_{};  // the background it is laid on
   QSize blankSize_;
   QImage screen_;
   bool screenIsKept_ = true;

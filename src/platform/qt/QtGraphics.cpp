@@ -59,6 +59,12 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
   QImage image = reader.read();
   if (image.isNull()) throw RuntimeError(err::InvalidPicture, path + ": " + reader.errorString().toStdString());
   trace::mark("first picture decoded");
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  // A file that holds the picture in much less memory than its pixels (a
+  // JPEG, a bitmap of 256 colours) is kept with it: the picture can then let
+  // go of its pixels while it waits in a picture slot nobody sees.
+  if (bytes.size() * 2 <= static_cast<std::size_t>(image.sizeInBytes()))
+    return std::make_shared<QtPicture>(std::move(image), bytes, format);
   return makePicture(std::move(image));
 }
 
@@ -80,8 +86,12 @@ std::string QtGraphics::encodeBitmap(const PicturePtr& picture) {
 }
 
 PicturePtr QtGraphics::storedPicture(const std::string& name) {
-  if (name == "Pattern2_pic") return makePicture(makePattern2(false));
-  if (name == "Pattern2_pic2") return makePicture(makePattern2(true));
+  // The wipe masks are drawn when a wipe first needs them.
+  if (name == "Pattern2_pic" || name == "Pattern2_pic2") {
+    const bool second = name == "Pattern2_pic2";
+    return std::make_shared<QtPicture>(QSize(kPattern2Width, kPattern2Height),
+                                       [second] { return makePattern2(second); });
+  }
   if (name == "Image1") return makePicture(makeReadBackStrip());
   if (name.rfind("Pattern1_pic(", 0) == 0) {
     int n = std::stoi(name.substr(13));
