@@ -1,9 +1,11 @@
 // Image buffers used again: a surface's copy lands on a buffer another image
-// let go of, a copy never shares pixels with its source, and buffers of the
-// size last asked for are made ready ahead (a few at most).
+// let go of, a copy never shares pixels with its source, and a few of the
+// buffers let go are kept.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <vector>
 
 #include "platform/qt/ImageBuffers.h"
 
@@ -39,19 +41,19 @@ TEST(ImageBuffers, ACopyIsEqualButItsOwnAndReusesABufferLetGo) {
   EXPECT_EQ(other.size(), QSize(301, 250));
 }
 
-TEST(ImageBuffers, BuffersOfTheLastSizeAreMadeReadyAheadAndFewAreKept) {
+TEST(ImageBuffers, FewOfTheBuffersLetGoAreKeptAndTakenFirst) {
   QImage held[6];
   for (QImage& img : held) img = bufferedImage(320, 240);
+  std::vector<const uchar*> buffers;
+  for (QImage& img : held) buffers.push_back(img.constBits());
   for (QImage& img : held) img = QImage();
-  // Six let go, a few kept.
-  EXPECT_LE(freeImageBuffers(), 3);
-  readyImageBuffers();
-  const int ready = freeImageBuffers();
-  EXPECT_GE(ready, 2);
-  EXPECT_LE(ready, 3);
-  // Taking the ready ones needs no new buffer, and they are full-size images.
+  // Six let go, three kept (the last three).
+  EXPECT_EQ(freeImageBuffers(), 3);
+  // Taking two needs no new buffer, and they are full-size images.
   QImage a = bufferedImage(320, 240), b = bufferedImage(320, 240);
-  EXPECT_EQ(freeImageBuffers(), ready - 2);
+  EXPECT_EQ(freeImageBuffers(), 1);
+  EXPECT_NE(std::find(buffers.begin() + 3, buffers.end(), a.constBits()), buffers.end());
+  EXPECT_NE(std::find(buffers.begin() + 3, buffers.end(), b.constBits()), buffers.end());
   a.fill(qRgb(9, 9, 9));
   EXPECT_EQ(a.pixel(319, 239), qRgb(9, 9, 9));
   EXPECT_NE(a.constBits(), b.constBits());

@@ -20,17 +20,10 @@ struct alignas(std::max_align_t) Header {
   std::size_t bytes;
 };
 
-// Sizes below this come and go cheaply and are not made ready ahead.
-constexpr std::size_t kLargeBytes = 256 * 1024;
-// Buffers of the size last asked for that are made ready while the reader
-// waits: a picture change needs about that many at once.
-constexpr std::size_t kReady = 1;
-
 struct FreeList {
   std::mutex mu;
   std::vector<Header*> buffers;
   std::size_t kept = kKeptByDefault;  // buffers kept at most
-  std::size_t lastLarge = 0;          // bytes of the last large buffer asked for
 };
 FreeList& freeList() {
   static auto* list = new FreeList;  // outlives every image, even at exit
@@ -58,7 +51,6 @@ Header* takeBuffer(std::size_t bytes) {
   FreeList& list = freeList();
   {
     std::lock_guard<std::mutex> lock(list.mu);
-    if (bytes >= kLargeBytes) list.lastLarge = bytes;
     for (auto it = list.buffers.begin(); it != list.buffers.end(); ++it) {
       if ((*it)->bytes == bytes) {
         Header* h = *it;
@@ -89,38 +81,6 @@ QImage bufferedCopy(const QImage& image) {
   const std::size_t row = static_cast<std::size_t>(image.width()) * 4;
   for (int y = 0; y < image.height(); ++y) std::memcpy(out.scanLine(y), image.constScanLine(y), row);
   return out;
-}
-
-void readyImageBuffers() {
-  FreeList& list = freeList();
-  for (;;) {
-    std::size_t bytes = 0;
-    {
-      std::lock_guard<std::mutex> lock(list.mu);
-      std::size_t ready = 0;
-      for (const Header* h : list.buffers) ready += h->bytes == list.lastLarge ? 1 : 0;
-      if (list.lastLarge == 0 || ready >= kReady) return;
-      // Room is made by letting a buffer of another size go.
-      if (list.buffers.size() >= list.kept) {
-        for (auto it = list.buffers.begin(); it != list.buffers.end(); ++it) {
-          if ((*it)->bytes != list.lastLarge) {
-            std::free(*it);
-            list.buffers.erase(it);
-            break;
-          }
-        }
-        if (list.buffers.size() >= list.kept) return;
-      }
-      bytes = list.lastLarge;
-    }
-    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + bytes));
-    if (!h) return;
-    h->bytes = bytes;
-    // Written once now, so that its pages are in memory when it is needed.
-    std::memset(h + 1, 0, bytes);
-    std::lock_guard<std::mutex> lock(list.mu);
-    list.buffers.push_back(h);
-  }
 }
 
 void keepFreeImageBuffers(std::size_t count) {

@@ -18,10 +18,6 @@ namespace tova::qtp {
 QImage bufferedImage(int w, int h);
 // A copy of `image` (RGB32) on a buffer of its own, reused when one is free.
 QImage bufferedCopy(const QImage& image);
-// Makes buffers of the size last asked for ready ahead, while the reader has
-// nothing to do (the event loop is about to sleep): the next picture change
-// then finds them in memory. Cheap when they are ready already.
-void readyImageBuffers();
 // Buffers kept for reuse now (tests).
 int freeImageBuffers();
 // How many let-go buffers are kept at most (3 in the reader). A program that

@@ -1,7 +1,6 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/MainWindow.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +19,6 @@
 #include <cstdio>
 
 #include "core/StartTrace.h"
-#include "platform/qt/ImageBuffers.h"
 #include "platform/qt/KeyMap.h"
 #include "platform/qt/OverlayWidget.h"
 #include "platform/qt/ScreenView.h"
@@ -188,10 +186,6 @@ class SurfaceWidget : public QWidget {
 MainWindow::MainWindow(QtKeyboard& keyboard) : keyboard_(keyboard) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  // While the reader waits for the player, the image buffers the next
-  // picture change will want are made ready.
-  if (auto* events = QAbstractEventDispatcher::instance())
-    connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [] { readyImageBuffers(); });
   client_ = new QWidget(this);
   client_->setMouseTracking(true);
   client_->setAutoFillBackground(true);
