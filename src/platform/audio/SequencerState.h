@@ -56,6 +56,7 @@ struct FluidSequencer::Impl {
   std::mutex loadMu;
   bool musicWanted = false;  // the story names music, or opened a piece
   std::optional<std::pair<int, std::string>> deferredLoad;  // sample rate, SoundFont
+  bool wholeFont = false;  // the SoundFont is not cut to the pieces' presets
   void startLoading(int sampleRate, const std::string& soundFont);
 
   // --- shared, under mu ----------------------------------------------------
