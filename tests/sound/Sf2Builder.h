@@ -3,7 +3,10 @@
 // and instruments of zones (generators, modulators), looping mono samples.
 // Every list ends in its terminal record, as SF2 requires.
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +39,11 @@ class Sf2Builder {
   std::vector<Sf2Preset> presets;
   std::vector<Sf2Instrument> instruments;
   std::vector<std::vector<std::int16_t>> samples;  // each one period, looped whole
+  // The samples given headers, by index, in this order (unset: all); the
+  // sample data holds them all.
+  std::optional<std::vector<int>> sampleHeaders;
+  // Stereo pairs: a left sample's index to its right one's (mono otherwise).
+  std::map<int, int> stereo;
 
   // A preset zone playing instrument `inst`; an instrument zone playing
   // sample `sample` on a loop.
@@ -85,12 +93,25 @@ class Sf2Builder {
     ibag += u16(static_cast<std::uint16_t>(gens)) + u16(static_cast<std::uint16_t>(mods));
     imod += std::string(10, '\0');
     igen += std::string(4, '\0');
-    std::uint32_t at = 0;
-    for (std::size_t s = 0; s < samples.size(); ++s) {
-      const auto n = static_cast<std::uint32_t>(samples[s].size());
-      shdr += name20("sample" + std::to_string(s)) + u32(at) + u32(at + n) + u32(at) + u32(at + n) + u32(44100) +
-              std::string(1, '\x3C') + std::string(1, '\0') + u16(0) + u16(1);
-      at += n + 46;
+    std::vector<std::uint32_t> at{0};
+    for (const auto& s : samples) at.push_back(at.back() + static_cast<std::uint32_t>(s.size()) + 46);
+    std::vector<int> headed;
+    for (std::size_t s = 0; s < samples.size(); ++s) headed.push_back(static_cast<int>(s));
+    if (sampleHeaders) headed = *sampleHeaders;
+    auto headerOf = [&](int s) {
+      return static_cast<std::uint16_t>(std::find(headed.begin(), headed.end(), s) - headed.begin());
+    };
+    for (int s : headed) {
+      const std::uint32_t from = at[static_cast<std::size_t>(s)];
+      const auto to = from + static_cast<std::uint32_t>(samples[static_cast<std::size_t>(s)].size());
+      // SF2 sample types: 1 mono, 2 right, 4 left; the link names the other side.
+      std::uint16_t type = 1, link = 0;
+      for (auto [left, right] : stereo) {
+        if (s == left) type = 4, link = headerOf(right);
+        if (s == right) type = 2, link = headerOf(left);
+      }
+      shdr += name20("sample" + std::to_string(s)) + u32(from) + u32(to) + u32(from) + u32(to) + u32(44100) +
+              std::string(1, '\x3C') + std::string(1, '\0') + u16(link) + u16(type);
     }
     shdr += name20("EOS") + std::string(26, '\0');
     return chunk("phdr", phdr) + chunk("pbag", pbag) + chunk("pmod", pmod) + chunk("pgen", pgen) +

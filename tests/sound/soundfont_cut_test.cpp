@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,12 +28,15 @@ namespace {
 using audio::PresetSet;
 using audio::SoundFontCut;
 
-// Five presets over three instruments and three samples: a global zone, key
-// ranges, modulators at both levels, a bank variation and a drum kit.
+// Six presets over four instruments and five samples: a global zone, key
+// ranges, modulators at both levels, a bank variation, a drum kit and a
+// stereo pair (its instrument plays the left side only, as the font lists it).
 Sf2Builder fixture() {
   Sf2Builder b;
   b.samples = {Sf2Builder::wave(441, {1.0}), Sf2Builder::wave(294, {0.6, 0.3, 0.1}),
-               Sf2Builder::wave(100, {0.5, 0.0, 0.4})};
+               Sf2Builder::wave(100, {0.5, 0.0, 0.4}), Sf2Builder::wave(200, {0.7}),
+               Sf2Builder::wave(200, {0.2, 0.5})};
+  b.stereo = {{3, 4}};
   Sf2Zone lowPiano = Sf2Builder::instrumentZone(0, {{kGenKeyRange, 0 | 63 << 8}});
   Sf2Zone bright = Sf2Builder::instrumentZone(1);
   bright.mods.push_back(Sf2Builder::modulator(0x0502, kGenAttenuation, 120));
@@ -40,6 +44,7 @@ Sf2Builder fixture() {
       {"Sine", {lowPiano, Sf2Builder::instrumentZone(1, {{kGenKeyRange, 64 | 127 << 8}})}},
       {"Bright", {Sf2Zone{{{kGenAttenuation, 10}}, {}}, bright}},
       {"Buzz", {Sf2Builder::instrumentZone(2)}},
+      {"Wide", {Sf2Builder::instrumentZone(3)}},
   };
   Sf2Zone strings = Sf2Builder::presetZone(1);
   strings.mods.push_back(Sf2Builder::modulator(0x00DB, kGenAttenuation, 40));
@@ -49,18 +54,43 @@ Sf2Builder fixture() {
       {"Strings", 0, 48, {strings}},
       {"Strings Var", 8, 48, {Sf2Builder::presetZone(2, {{kGenKeyRange, 0 | 100 << 8}})}},
       {"Kit", 128, 0, {Sf2Builder::presetZone(2, {{kGenKeyRange, 35 | 81 << 8}})}},
+      {"Wide", 0, 2, {Sf2Builder::presetZone(3)}},
   };
   return b;
 }
 
-// The fixture with only the presets in `keep`, written afresh: what the cut
-// must come to.
+// The fixture with only the presets in `keep`, the instruments they play and
+// the samples those play, renumbered, written afresh: what the cut must come
+// to. The sample data stays whole.
 Sf2Builder only(const PresetSet& keep) {
   Sf2Builder b = fixture();
-  std::vector<Sf2Preset> kept;
+  // What the zones of `kept` link to through `op`, renumbered in their order.
+  auto renumber = [](auto& kept, std::uint16_t op) {
+    std::map<std::uint16_t, std::uint16_t> links;
+    for (auto& item : kept)
+      for (Sf2Zone& z : item.zones)
+        for (auto& [gen, amount] : z.gens)
+          if (gen == op) links[amount] = 0;
+    std::uint16_t next = 0;
+    for (auto& [old, now] : links) now = next++;
+    for (auto& item : kept)
+      for (Sf2Zone& z : item.zones)
+        for (auto& [gen, amount] : z.gens)
+          if (gen == op) amount = links[amount];
+    return links;
+  };
+  std::vector<Sf2Preset> presets;
   for (const Sf2Preset& p : b.presets)
-    if (keep.count({p.bank, p.program})) kept.push_back(p);
-  b.presets = kept;
+    if (keep.count({p.bank, p.program})) presets.push_back(p);
+  std::vector<Sf2Instrument> instruments;
+  for (auto [old, now] : renumber(presets, kGenInstrument)) instruments.push_back(b.instruments[old]);
+  b.sampleHeaders.emplace();
+  for (auto [old, now] : renumber(instruments, kGenSampleId)) {
+    b.sampleHeaders->push_back(old);
+    if (b.stereo.count(old)) b.sampleHeaders->push_back(b.stereo[old]);  // the other side
+  }
+  b.presets = presets;
+  b.instruments = instruments;
   return b;
 }
 
@@ -72,7 +102,9 @@ TEST(PresetDataCut, KeepsThePresetsAskedForRenumberedWithTheirTerminalRecords) {
       {{0, 48}, {128, 0}},
       {{0, 0}, {8, 48}},
       {{0, 1}, {128, 0}},
-      {{0, 0}, {0, 1}, {0, 48}, {8, 48}, {128, 0}},
+      {{0, 2}},
+      {{0, 2}, {128, 0}},
+      {{0, 0}, {0, 1}, {0, 2}, {0, 48}, {8, 48}, {128, 0}},
       {{5, 5}, {0, 48}},  // a preset the font lacks is no preset of the cut
   };
   for (const PresetSet& keep : cases) {
@@ -85,7 +117,7 @@ TEST(PresetDataCut, KeepsThePresetsAskedForRenumberedWithTheirTerminalRecords) {
       if (preset != std::pair{5, 5}) inFont.insert(preset);
     EXPECT_EQ(audio::presetsIn(*cut), inFont);
   }
-  EXPECT_EQ(audio::presetsIn(whole), (PresetSet{{0, 0}, {0, 1}, {0, 48}, {8, 48}, {128, 0}}));
+  EXPECT_EQ(audio::presetsIn(whole), (PresetSet{{0, 0}, {0, 1}, {0, 2}, {0, 48}, {8, 48}, {128, 0}}));
 }
 
 // Writes the body's list `id` size field.
@@ -124,7 +156,10 @@ TEST(PresetDataCut, RefusesPresetDataNotLaidOutAsSf2LaysItOut) {
       {"a generator index beyond the generators", [](std::string& b) { setField(b, "pbag", 4, 2, 0, 500); }},
       {"generator indices running backwards", [](std::string& b) { setField(b, "pbag", 4, 3, 0, 0); }},
       {"a modulator index beyond the modulators", [](std::string& b) { setField(b, "pbag", 4, 6, 2, 7); }},
-      {"an instrument that does not exist", [](std::string& b) { setField(b, "pgen", 4, 1, 2, 3); }},
+      {"an instrument that does not exist", [](std::string& b) { setField(b, "pgen", 4, 1, 2, 4); }},
+      {"instrument zones running backwards", [](std::string& b) { setField(b, "inst", 22, 2, 20, 1); }},
+      {"an instrument generator index beyond", [](std::string& b) { setField(b, "ibag", 4, 1, 0, 400); }},
+      {"a sample that does not exist", [](std::string& b) { setField(b, "igen", 4, 2, 2, 5); }},
       {"bytes after the sample headers", [](std::string& b) { b += "junk"; }},
   };
   for (const Case& c : cases) {
@@ -247,6 +282,7 @@ std::string pieceTwo() {
   SmfTrack t;
   t.raw(0, std::string("\xB0\x00\x10", 3)).program(0, 0, 32).note(0, 0, 40, 110, 900);  // bank 16: missing, bank 0's
   t.raw(0, std::string("\xB3\x00\x08", 3)).program(0, 3, 1).note(240, 3, 67, 100, 500);  // bank 8: bank 0's
+  t.program(0, 4, 2).note(400, 4, 60, 90, 400);
   t.note(300, 9, 42, 110, 100).note(600, 9, 42, 110, 100);
   t.end(1440);
   return smf(0, 480, {t});
@@ -298,7 +334,7 @@ int expectSameSound(const std::string& font, bool partToDrums = false) {
 TEST(SoundFontCutSound, TheFixtureSoundsTheSameCut) {
   DataFolder folder;
   folder.writeBytes("fixture.sf2", fixture().file());
-  EXPECT_EQ(expectSameSound((folder.data() / "fixture.sf2").string()), 5);
+  EXPECT_EQ(expectSameSound((folder.data() / "fixture.sf2").string()), 6);
 }
 
 TEST(SoundFontCutSound, InstalledFontsSoundTheSameCut) {
@@ -323,8 +359,8 @@ TEST(SoundFontCutSound, AFontThatCannotBeCutIsLoadedWhole) {
   ASSERT_FALSE(SoundFontCut::make(font, {{0, 0}}));
   const Rendered whole = playBoth(font, true, folder);
   const Rendered fallen = playBoth(font, false, folder);
-  EXPECT_EQ(fallen.presetsOne, 5);
-  EXPECT_EQ(fallen.presetsTwo, 5);
+  EXPECT_EQ(fallen.presetsOne, 6);
+  EXPECT_EQ(fallen.presetsTwo, 6);
   EXPECT_GT(SequencerTalk::peak(fallen.one), 1000);
   EXPECT_TRUE(whole.one == fallen.one);
   EXPECT_TRUE(whole.two == fallen.two);

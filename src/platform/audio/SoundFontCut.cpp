@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <set>
+#include <vector>
 
 namespace tova::audio {
 
@@ -19,8 +21,9 @@ constexpr std::array<std::pair<std::string_view, std::size_t>, 9> kLists{{
     {"phdr", 38}, {"pbag", 4}, {"pmod", 10}, {"pgen", 4}, {"inst", 22},
     {"ibag", 4}, {"imod", 10}, {"igen", 4}, {"shdr", 46},
 }};
-enum List { kPhdr, kPbag, kPmod, kPgen, kInst };
+enum List { kPhdr, kPbag, kPmod, kPgen, kInst, kIbag, kImod, kIgen, kShdr };
 constexpr unsigned kInstrumentGenerator = 41;
+constexpr unsigned kSampleGenerator = 53;
 // A preset data chunk beyond this is no SoundFont's (FluidR3's is 200 KB).
 constexpr std::uint64_t kMaxPresetData = 64u << 20;
 
@@ -49,54 +52,119 @@ struct Records {
   std::string_view at(std::size_t i) const { return bytes.substr(i * size, size); }
 };
 
+// Presets and instruments are laid out alike: headers, each owning a run of
+// zones ("bags"), each zone a run of generators and of modulators; a zone's
+// generator `link` names what it plays (an instrument, a sample).
+struct Level {
+  Records headers, bags, mods, gens;
+  std::size_t bagField = 0;  // where a header holds its first zone
+  unsigned link = 0;
+
+  std::size_t count() const { return headers.count() - 1; }
+  unsigned bagOf(std::size_t h) const { return u16(headers.at(h), bagField); }
+  unsigned genOf(std::size_t b) const { return u16(bags.at(b), 0); }
+  unsigned modOf(std::size_t b) const { return u16(bags.at(b), 2); }
+
+  // Every index runs forwards and stays in range; every link names one of
+  // `targets` things.
+  bool indicesHold(std::size_t targets) const {
+    const std::size_t nBags = bags.count(), nGens = gens.count(), nMods = mods.count();
+    for (std::size_t h = 0; h < count(); ++h)
+      if (bagOf(h) > bagOf(h + 1)) return false;
+    if (bagOf(count()) > nBags - 1) return false;
+    for (std::size_t b = 0; b + 1 < nBags; ++b)
+      if (genOf(b) > genOf(b + 1) || modOf(b) > modOf(b + 1)) return false;
+    if (genOf(nBags - 1) > nGens - 1 || modOf(nBags - 1) > nMods - 1) return false;
+    for (std::size_t g = 0; g + 1 < nGens; ++g) {
+      const std::string_view gen = gens.at(g);
+      if (u16(gen, 0) == link && u16(gen, 2) >= targets) return false;
+    }
+    return true;
+  }
+
+  // What the zones of the headers `kept` link to.
+  std::set<unsigned> linksOf(const std::vector<std::size_t>& kept) const {
+    std::set<unsigned> linked;
+    for (std::size_t h : kept)
+      for (unsigned b = bagOf(h); b < bagOf(h + 1); ++b)
+        for (unsigned g = genOf(b); g < genOf(b + 1); ++g)
+          if (u16(gens.at(g), 0) == link) linked.insert(u16(gens.at(g), 2));
+    return linked;
+  }
+  // The headers `kept` (ascending) with their zones, generators and
+  // modulators, renumbered, each list closed by its terminal record; links
+  // renumbered through `renumber` (old index to new).
+  struct Cut {
+    std::string headers, bags, mods, gens;
+  };
+  Cut cut(const std::vector<std::size_t>& kept, const std::vector<unsigned>& renumber) const {
+    Cut c;
+    auto closeZones = [&](std::string bag) {
+      putU16(bag, 0, static_cast<unsigned>(c.gens.size() / gens.size));
+      putU16(bag, 2, static_cast<unsigned>(c.mods.size() / mods.size));
+      c.bags += bag;
+    };
+    auto keepHeader = [&](std::string header) {
+      putU16(header, bagField, static_cast<unsigned>(c.bags.size() / bags.size));
+      c.headers += header;
+    };
+    for (std::size_t h : kept) {
+      keepHeader(std::string(headers.at(h)));
+      for (unsigned b = bagOf(h); b < bagOf(h + 1); ++b) {
+        closeZones(std::string(bags.at(b)));
+        for (unsigned g = genOf(b); g < genOf(b + 1); ++g) {
+          std::string gen(gens.at(g));
+          if (u16(gen, 0) == link) putU16(gen, 2, renumber[u16(gen, 2)]);
+          c.gens += gen;
+        }
+        for (unsigned m = modOf(b); m < modOf(b + 1); ++m) c.mods += mods.at(m);
+      }
+    }
+    keepHeader(std::string(headers.at(count())));
+    closeZones(std::string(bags.at(bags.count() - 1)));
+    c.mods += mods.at(mods.count() - 1);
+    c.gens += gens.at(gens.count() - 1);
+    return c;
+  }
+};
+
 // The preset data chunk's lists, checked for their layout and for every
-// index the presets' side holds: each runs forwards and stays in range.
+// index they hold.
 struct PresetData {
-  std::array<Records, 9> lists;
-  std::size_t instrumentsAt = 0;  // where the "inst" list's header starts in the body
+  Level presets, instruments;
+  Records samples;
 
   static std::optional<PresetData> read(std::string_view body) {
-    PresetData d;
+    std::array<Records, 9> lists;
     std::size_t pos = 0;
     for (std::size_t i = 0; i < kLists.size(); ++i) {
       if (body.size() - pos < 8 || body.substr(pos, 4) != kLists[i].first) return std::nullopt;
       const std::uint32_t size = u32(body, pos + 4);
       if (size > body.size() - pos - 8 || size % kLists[i].second != 0 || size == 0) return std::nullopt;
-      if (i == kInst) d.instrumentsAt = pos;
-      d.lists[i] = Records{body.substr(pos + 8, size), kLists[i].second};
+      lists[i] = Records{body.substr(pos + 8, size), kLists[i].second};
       pos += 8 + size;
     }
     if (pos != body.size()) return std::nullopt;
-    return d.indicesHold() ? std::optional<PresetData>(d) : std::nullopt;
+    PresetData d{Level{lists[kPhdr], lists[kPbag], lists[kPmod], lists[kPgen], 24, kInstrumentGenerator},
+                 Level{lists[kInst], lists[kIbag], lists[kImod], lists[kIgen], 20, kSampleGenerator}, lists[kShdr]};
+    if (!d.presets.indicesHold(d.instruments.count()) || !d.instruments.indicesHold(d.samples.count() - 1))
+      return std::nullopt;
+    return d;
   }
 
-  std::size_t presets() const { return lists[kPhdr].count() - 1; }
-  unsigned bagOf(std::size_t preset) const { return u16(lists[kPhdr].at(preset), 24); }
   std::pair<int, int> presetKey(std::size_t preset) const {
-    const std::string_view h = lists[kPhdr].at(preset);
+    const std::string_view h = presets.headers.at(preset);
     return {static_cast<int>(u16(h, 22)), static_cast<int>(u16(h, 20))};
   }
-  unsigned genOf(std::size_t bag) const { return u16(lists[kPbag].at(bag), 0); }
-  unsigned modOf(std::size_t bag) const { return u16(lists[kPbag].at(bag), 2); }
-
- private:
-  bool indicesHold() const {
-    const std::size_t bags = lists[kPbag].count(), gens = lists[kPgen].count(), mods = lists[kPmod].count();
-    for (std::size_t p = 0; p < presets(); ++p)
-      if (bagOf(p) > bagOf(p + 1)) return false;
-    if (bagOf(presets()) > bags - 1) return false;
-    for (std::size_t b = 0; b + 1 < bags; ++b)
-      if (genOf(b) > genOf(b + 1) || modOf(b) > modOf(b + 1)) return false;
-    if (genOf(bags - 1) > gens - 1 || modOf(bags - 1) > mods - 1) return false;
-    // The instruments the presets' zones name exist (the terminal one is none).
-    const std::size_t instruments = lists[kInst].count() - 1;
-    for (std::size_t g = 0; g + 1 < gens; ++g) {
-      const std::string_view gen = lists[kPgen].at(g);
-      if (u16(gen, 0) == kInstrumentGenerator && u16(gen, 2) >= instruments) return false;
-    }
-    return true;
-  }
 };
+
+// Old indices to new for the kept ones, in their order.
+std::vector<unsigned> renumbering(const std::set<unsigned>& kept, std::size_t of) {
+  std::vector<unsigned> out(of, 0);
+  unsigned next = 0;
+  for (unsigned k : kept) out[k] = next++;
+  return out;
+}
 
 std::string subchunk(std::string_view id, const std::string& records) {
   return std::string(id) + le32(static_cast<std::uint32_t>(records.size())) + records;
@@ -120,44 +188,45 @@ std::optional<PresetSet> presetsIn(std::string_view pdta) {
   const std::optional<PresetData> d = PresetData::read(pdta);
   if (!d) return std::nullopt;
   PresetSet all;
-  for (std::size_t p = 0; p < d->presets(); ++p) all.insert(d->presetKey(p));
+  for (std::size_t p = 0; p < d->presets.count(); ++p) all.insert(d->presetKey(p));
   return all;
 }
 
 std::optional<std::string> cutPresetData(std::string_view pdta, const PresetSet& keep) {
   const std::optional<PresetData> d = PresetData::read(pdta);
   if (!d) return std::nullopt;
-  const Records& pbag = d->lists[kPbag];
-  const Records& pmod = d->lists[kPmod];
-  const Records& pgen = d->lists[kPgen];
-  std::string headers, bags, mods, gens;
-  for (std::size_t p = 0; p < d->presets(); ++p) {
-    if (!keep.count(d->presetKey(p))) continue;
-    std::string header(d->lists[kPhdr].at(p));
-    putU16(header, 24, static_cast<unsigned>(bags.size() / pbag.size));
-    headers += header;
-    for (unsigned b = d->bagOf(p); b < d->bagOf(p + 1); ++b) {
-      std::string bag(pbag.at(b));
-      putU16(bag, 0, static_cast<unsigned>(gens.size() / pgen.size));
-      putU16(bag, 2, static_cast<unsigned>(mods.size() / pmod.size));
-      bags += bag;
-      for (unsigned g = d->genOf(b); g < d->genOf(b + 1); ++g) gens += pgen.at(g);
-      for (unsigned m = d->modOf(b); m < d->modOf(b + 1); ++m) mods += pmod.at(m);
-    }
+  // The kept presets, the instruments they play, the samples those play (a
+  // stereo sample with its other side); each list in its own order.
+  std::vector<std::size_t> presets;
+  for (std::size_t p = 0; p < d->presets.count(); ++p)
+    if (keep.count(d->presetKey(p))) presets.push_back(p);
+  const std::set<unsigned> instrumentSet = d->presets.linksOf(presets);
+  const std::vector<std::size_t> instruments(instrumentSet.begin(), instrumentSet.end());
+  std::set<unsigned> samples = d->instruments.linksOf(instruments);
+  const std::size_t sampleCount = d->samples.count() - 1;
+  auto linkOf = [&](unsigned s) -> std::optional<unsigned> {
+    const std::string_view h = d->samples.at(s);
+    const unsigned type = u16(h, 44), link = u16(h, 42);
+    if ((type & 0x0E) == 0 || link >= sampleCount) return std::nullopt;  // mono, or linked to none
+    return link;
+  };
+  for (unsigned s : std::set<unsigned>(samples))
+    if (std::optional<unsigned> other = linkOf(s)) samples.insert(*other);
+
+  const Level::Cut p = d->presets.cut(presets, renumbering(instrumentSet, d->instruments.count()));
+  const std::vector<unsigned> sampleNumbers = renumbering(samples, sampleCount);
+  const Level::Cut i = d->instruments.cut(instruments, sampleNumbers);
+  std::string headers;
+  for (unsigned s : samples) {
+    std::string h(d->samples.at(s));
+    const std::optional<unsigned> other = linkOf(s);
+    putU16(h, 42, other ? sampleNumbers[*other] : 0);
+    headers += h;
   }
-  // The terminal records close each list: the last header ("EOP") and the
-  // last zone point one past the records kept.
-  std::string eop(d->lists[kPhdr].at(d->presets()));
-  putU16(eop, 24, static_cast<unsigned>(bags.size() / pbag.size));
-  headers += eop;
-  std::string lastBag(pbag.at(pbag.count() - 1));
-  putU16(lastBag, 0, static_cast<unsigned>(gens.size() / pgen.size));
-  putU16(lastBag, 2, static_cast<unsigned>(mods.size() / pmod.size));
-  bags += lastBag;
-  mods += pmod.at(pmod.count() - 1);
-  gens += pgen.at(pgen.count() - 1);
-  return subchunk("phdr", headers) + subchunk("pbag", bags) + subchunk("pmod", mods) + subchunk("pgen", gens) +
-         std::string(pdta.substr(d->instrumentsAt));
+  headers += d->samples.at(sampleCount);
+  return subchunk("phdr", p.headers) + subchunk("pbag", p.bags) + subchunk("pmod", p.mods) +
+         subchunk("pgen", p.gens) + subchunk("inst", i.headers) + subchunk("ibag", i.bags) +
+         subchunk("imod", i.mods) + subchunk("igen", i.gens) + subchunk("shdr", headers);
 }
 
 std::optional<SoundFontCut> SoundFontCut::make(const std::string& path, const PresetSet& keep) {

@@ -4,14 +4,16 @@
 // two kilobytes), so a General MIDI font of two hundred presets costs over ten
 // megabytes before a single sample is read, though a piece plays a handful.
 //
-// The cut is the same SF2 file with only its preset list rewritten: the
+// The cut is the same SF2 file with only its preset data rewritten: the
 // header, the INFO list and the sample chunk stay where they are and are read
 // from the file itself, so every sample lies at its own offset and is read
 // only when an instrument that plays it is brought in. The preset data
-// ("pdta", the last chunk of the file) keeps the kept presets' headers, zones,
-// modulators and generators, renumbered, each list closed by its terminal
-// record as SF2 requires; the instruments and sample headers stay as they
-// are, so the indices into them hold.
+// ("pdta", the last chunk of the file) keeps the kept presets, the
+// instruments they play and the headers of the samples those play (a stereo
+// sample's other side too), each with its zones, generators and modulators,
+// renumbered, every list closed by its terminal record as SF2 requires. (The
+// instruments and samples a font lists are parsed whole when it loads, and
+// the samples' headers kept, even those no preset plays.)
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -24,7 +26,8 @@ namespace tova::audio {
 using PresetSet = std::set<std::pair<int, int>>;  // bank, program
 
 // The body of a preset data chunk (what follows "LIST", its size and "pdta")
-// with only the presets in `keep`; nothing when the chunk is not laid out
+// with only the presets in `keep` and what they play; nothing when the chunk
+// is not laid out
 // as SF2 lays it out (a list missing or out of order, a size that is no
 // whole number of records, an index out of range or running backwards).
 std::optional<std::string> cutPresetData(std::string_view pdta, const PresetSet& keep);
