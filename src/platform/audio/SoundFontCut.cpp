@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -24,6 +25,7 @@ constexpr std::array<std::pair<std::string_view, std::size_t>, 9> kLists{{
 enum List { kPhdr, kPbag, kPmod, kPgen, kInst, kIbag, kImod, kIgen, kShdr };
 constexpr unsigned kInstrumentGenerator = 41;
 constexpr unsigned kSampleGenerator = 53;
+constexpr unsigned kKeyRangeGenerator = 43;
 // A preset data chunk beyond this is no SoundFont's (FluidR3's is 200 KB).
 constexpr std::uint64_t kMaxPresetData = 64u << 20;
 
@@ -82,14 +84,42 @@ struct Level {
     return true;
   }
 
-  // What the zones of the headers `kept` link to.
-  std::set<unsigned> linksOf(const std::vector<std::size_t>& kept) const {
-    std::set<unsigned> linked;
-    for (std::size_t h : kept)
-      for (unsigned b = bagOf(h); b < bagOf(h + 1); ++b)
-        for (unsigned g = genOf(b); g < genOf(b + 1); ++g)
-          if (u16(gens.at(g), 0) == link) linked.insert(u16(gens.at(g), 2));
+  // The keys that select zone `b`. FluidSynth honours a key range only as
+  // a zone's first generator (as SF2 requires) and ignores one anywhere
+  // else, so a zone without it is open to every key.
+  Keys keysOf(unsigned b) const {
+    Keys keys;
+    if (genOf(b) == genOf(b + 1) || u16(gens.at(genOf(b)), 0) != kKeyRangeGenerator) return keys.set();
+    const std::string_view gen = gens.at(genOf(b));
+    const unsigned lo = static_cast<unsigned char>(gen[2]), hi = static_cast<unsigned char>(gen[3]);
+    for (unsigned k = lo; k <= hi && k < 128; ++k) keys.set(k);
+    return keys;
+  }
+  // What zone `b` links to (nothing: a global zone).
+  std::vector<unsigned> linksOf(unsigned b) const {
+    std::vector<unsigned> linked;
+    for (unsigned g = genOf(b); g < genOf(b + 1); ++g)
+      if (u16(gens.at(g), 0) == link) linked.push_back(u16(gens.at(g), 2));
     return linked;
+  }
+  // The zones of the headers `kept` that the keys each is played with
+  // (`keysOf(h)`) can select; zones that link to nothing (global ones)
+  // always. Marked by zone, with the keys that reach each linked thing.
+  template <typename KeysOfHeader>
+  std::vector<bool> zonesPlayed(const std::vector<std::size_t>& kept, KeysOfHeader keysOfHeader,
+                                std::map<unsigned, Keys>& reach) const {
+    std::vector<bool> played(bags.count(), false);
+    for (std::size_t h : kept) {
+      const Keys keys = keysOfHeader(h);
+      for (unsigned b = bagOf(h); b < bagOf(h + 1); ++b) {
+        const std::vector<unsigned> linked = linksOf(b);
+        const Keys selecting = keys & keysOf(b);
+        if (!linked.empty() && selecting.none()) continue;
+        played[b] = true;
+        for (unsigned l : linked) reach[l] |= selecting;
+      }
+    }
+    return played;
   }
   // The headers `kept` (ascending) with their zones, generators and
   // modulators, renumbered, each list closed by its terminal record; links
@@ -97,7 +127,9 @@ struct Level {
   struct Cut {
     std::string headers, bags, mods, gens;
   };
-  Cut cut(const std::vector<std::size_t>& kept, const std::vector<unsigned>& renumber) const {
+  // Only the zones `played` marks are kept.
+  Cut cut(const std::vector<std::size_t>& kept, const std::vector<unsigned>& renumber,
+          const std::vector<bool>& played) const {
     Cut c;
     auto closeZones = [&](std::string bag) {
       putU16(bag, 0, static_cast<unsigned>(c.gens.size() / gens.size));
@@ -111,6 +143,7 @@ struct Level {
     for (std::size_t h : kept) {
       keepHeader(std::string(headers.at(h)));
       for (unsigned b = bagOf(h); b < bagOf(h + 1); ++b) {
+        if (!played[b]) continue;
         closeZones(std::string(bags.at(b)));
         for (unsigned g = genOf(b); g < genOf(b + 1); ++g) {
           std::string gen(gens.at(g));
@@ -193,16 +226,36 @@ std::optional<PresetSet> presetsIn(std::string_view pdta) {
 }
 
 std::optional<std::string> cutPresetData(std::string_view pdta, const PresetSet& keep) {
+  return cutPresetData(pdta, everyKey(keep));
+}
+
+PresetKeys everyKey(const PresetSet& presets) {
+  PresetKeys all;
+  for (const auto& preset : presets) all[preset].set();
+  return all;
+}
+
+std::optional<std::string> cutPresetData(std::string_view pdta, const PresetKeys& keep) {
   const std::optional<PresetData> d = PresetData::read(pdta);
   if (!d) return std::nullopt;
-  // The kept presets, the instruments they play, the samples those play (a
-  // stereo sample with its other side); each list in its own order.
+  // The kept presets with the zones their keys can select, the instruments
+  // those play with the zones the keys reaching them can select, the samples
+  // those play (a stereo sample with its other side); each list in its own
+  // order.
   std::vector<std::size_t> presets;
   for (std::size_t p = 0; p < d->presets.count(); ++p)
     if (keep.count(d->presetKey(p))) presets.push_back(p);
-  const std::set<unsigned> instrumentSet = d->presets.linksOf(presets);
+  std::map<unsigned, Keys> instrumentKeys;
+  const std::vector<bool> presetZones =
+      d->presets.zonesPlayed(presets, [&](std::size_t p) { return keep.at(d->presetKey(p)); }, instrumentKeys);
+  std::set<unsigned> instrumentSet;
+  for (const auto& [instrument, keys] : instrumentKeys) instrumentSet.insert(instrument);
   const std::vector<std::size_t> instruments(instrumentSet.begin(), instrumentSet.end());
-  std::set<unsigned> samples = d->instruments.linksOf(instruments);
+  std::map<unsigned, Keys> sampleKeys;
+  const std::vector<bool> instrumentZones = d->instruments.zonesPlayed(
+      instruments, [&](std::size_t i) { return instrumentKeys.at(static_cast<unsigned>(i)); }, sampleKeys);
+  std::set<unsigned> samples;
+  for (const auto& [sample, keys] : sampleKeys) samples.insert(sample);
   const std::size_t sampleCount = d->samples.count() - 1;
   auto linkOf = [&](unsigned s) -> std::optional<unsigned> {
     const std::string_view h = d->samples.at(s);
@@ -213,9 +266,9 @@ std::optional<std::string> cutPresetData(std::string_view pdta, const PresetSet&
   for (unsigned s : std::set<unsigned>(samples))
     if (std::optional<unsigned> other = linkOf(s)) samples.insert(*other);
 
-  const Level::Cut p = d->presets.cut(presets, renumbering(instrumentSet, d->instruments.count()));
+  const Level::Cut p = d->presets.cut(presets, renumbering(instrumentSet, d->instruments.count()), presetZones);
   const std::vector<unsigned> sampleNumbers = renumbering(samples, sampleCount);
-  const Level::Cut i = d->instruments.cut(instruments, sampleNumbers);
+  const Level::Cut i = d->instruments.cut(instruments, sampleNumbers, instrumentZones);
   std::string headers;
   for (unsigned s : samples) {
     std::string h(d->samples.at(s));
@@ -230,6 +283,10 @@ std::optional<std::string> cutPresetData(std::string_view pdta, const PresetSet&
 }
 
 std::optional<SoundFontCut> SoundFontCut::make(const std::string& path, const PresetSet& keep) {
+  return make(path, everyKey(keep));
+}
+
+std::optional<SoundFontCut> SoundFontCut::make(const std::string& path, const PresetKeys& keep) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct FdCloser {

@@ -11,10 +11,17 @@
 // ("pdta", the last chunk of the file) keeps the kept presets, the
 // instruments they play and the headers of the samples those play (a stereo
 // sample's other side too), each with its zones, generators and modulators,
-// renumbered, every list closed by its terminal record as SF2 requires. (The
+// renumbered, every list closed by its terminal record as SF2 requires.
+// Each preset may be kept for some keys only (those the piece plays while it
+// is in force): then the zones no such key selects are left out, at both
+// levels, and with them the samples only those play. FluidSynth reads the
+// samples of every zone of a preset it brings in, so a drum kit of a hundred
+// samples costs a few when the piece plays a few of its notes. (The
 // instruments and samples a font lists are parsed whole when it loads, and
 // the samples' headers kept, even those no preset plays.)
+#include <bitset>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +31,11 @@
 namespace tova::audio {
 
 using PresetSet = std::set<std::pair<int, int>>;  // bank, program
+using Keys = std::bitset<128>;                     // MIDI keys
+using PresetKeys = std::map<std::pair<int, int>, Keys>;
+
+// Every preset of `presets` with every key.
+PresetKeys everyKey(const PresetSet& presets);
 
 // The body of a preset data chunk (what follows "LIST", its size and "pdta")
 // with only the presets in `keep` and what they play; nothing when the chunk
@@ -31,6 +43,10 @@ using PresetSet = std::set<std::pair<int, int>>;  // bank, program
 // as SF2 lays it out (a list missing or out of order, a size that is no
 // whole number of records, an index out of range or running backwards).
 std::optional<std::string> cutPresetData(std::string_view pdta, const PresetSet& keep);
+// The same with each kept preset's zones (and its instruments' zones) cut to
+// those its keys can select by their key ranges; zones that play nothing
+// (global ones) stay, and so do the velocity layers of the keys.
+std::optional<std::string> cutPresetData(std::string_view pdta, const PresetKeys& keep);
 
 // The presets a preset data chunk holds (the same checks).
 std::optional<PresetSet> presetsIn(std::string_view pdta);
@@ -44,6 +60,7 @@ class SoundFontCut {
   // when the file is no SF2 laid out as expected (then the font is loaded
   // whole).
   static std::optional<SoundFontCut> make(const std::string& path, const PresetSet& keep);
+  static std::optional<SoundFontCut> make(const std::string& path, const PresetKeys& keep);
 
   const std::string& path() const { return path_; }
   std::uint64_t size() const { return pdtaAt_ + list_.size(); }

@@ -39,19 +39,27 @@ void quietFluidSynth() {
 // synthesizer reads bank selects ("gs": controller 0 picks the bank; the
 // tenth channel plays drum kits). The defaults count when a channel plays
 // before any program change. With `anyPartDrums` each program counts on a
-// drum part and on a melodic one alike.
-PresetSet instrumentsOf(const MidiSong& song, bool anyPartDrums = false) {
+// drum part and on a melodic one alike. With `channels` each channel's
+// presets and the keys it plays are told too.
+struct ChannelUse {
+  PresetSet presets;
+  Keys keys;
+};
+PresetSet instrumentsOf(const MidiSong& song, bool anyPartDrums = false, ChannelUse* channels = nullptr) {
   PresetSet used;
   int bank[16] = {};
   int program[16] = {};
   bool noted[16] = {};
   auto use = [&](int ch, int prog) {
+    PresetSet now;
     if (anyPartDrums) {
-      used.emplace(bank[ch], prog);
-      used.emplace(kDrumBank, prog);
+      now.emplace(bank[ch], prog);
+      now.emplace(kDrumBank, prog);
     } else {
-      used.emplace(ch == 9 ? kDrumBank : bank[ch], prog);
+      now.emplace(ch == 9 ? kDrumBank : bank[ch], prog);
     }
+    used.insert(now.begin(), now.end());
+    if (channels) channels[ch].presets.insert(now.begin(), now.end());
   };
   for (const MidiEvent& e : song.events) {
     const int ch = e.status & 0x0F;
@@ -66,6 +74,7 @@ PresetSet instrumentsOf(const MidiSong& song, bool anyPartDrums = false) {
       case 0x90:
         if (!noted[ch]) use(ch, program[ch]);
         noted[ch] = true;
+        if (channels && e.data1 < 128) channels[ch].keys.set(e.data1);
         break;
       default:
         break;
@@ -81,15 +90,46 @@ PresetSet instrumentsOf(const MidiSong& song, bool anyPartDrums = false) {
 // may make a part play drums (or the tenth melodies), so then every program
 // is kept for both. What the piece selects resolves to the same preset in
 // the cut as in the whole font: nothing falls silent or changes.
-PresetSet presetsToKeep(const MidiSong& song) {
+//
+// Each preset is kept for the keys of every channel it may be in force on
+// at some note: any program the channel selects anywhere in the piece (a
+// position reached by a seek may find any of them in force), what those
+// fall back to, and what a reset gives it (the piano, on the tenth the
+// standard kit). When a part may turn to drums or back every preset keeps
+// every key.
+PresetKeys presetsToKeep(const MidiSong& song) {
   const bool partsMayTurn = std::any_of(song.sysex.begin(), song.sysex.end(),
                                         [](const std::string& m) { return !isResetMessage(m); });
-  PresetSet keep = instrumentsOf(song, partsMayTurn);
-  keep.emplace(0, 0);
-  keep.emplace(kDrumBank, 0);
-  for (auto [bank, program] : PresetSet(keep))
-    keep.emplace(bank == kDrumBank ? kDrumBank : 0, bank == kDrumBank ? 0 : program);
+  ChannelUse channels[16];
+  PresetSet all = instrumentsOf(song, partsMayTurn, channels);
+  all.emplace(0, 0);
+  all.emplace(kDrumBank, 0);
+  auto withFallbacks = [](PresetSet presets) {
+    for (auto [bank, program] : PresetSet(presets))
+      presets.emplace(bank == kDrumBank ? kDrumBank : 0, bank == kDrumBank ? 0 : program);
+    return presets;
+  };
+  PresetKeys keep;
+  for (const auto& preset : withFallbacks(all)) keep[preset];
+  if (partsMayTurn) {
+    for (auto& [preset, keys] : keep) keys.set();
+    return keep;
+  }
+  for (int ch = 0; ch < 16; ++ch) {
+    PresetSet inForce = channels[ch].presets;
+    inForce.emplace(ch == 9 ? kDrumBank : 0, 0);
+    for (const auto& preset : withFallbacks(inForce)) keep[preset] |= channels[ch].keys;
+  }
   return keep;
+}
+
+// Whether a cut made for `made` holds every preset of `wanted` with all its
+// keys.
+bool holds(const PresetKeys& made, const PresetKeys& wanted) {
+  return std::all_of(wanted.begin(), wanted.end(), [&](const auto& preset) {
+    const auto it = made.find(preset.first);
+    return it != made.end() && (preset.second & ~it->second).none();
+  });
 }
 
 // FluidSynth reads SoundFonts through these: while a cut is being loaded on
@@ -212,7 +252,7 @@ void SynthLoader::run(int sampleRate, std::string soundFont, bool wholeFont) {
     // The channels take their instruments when a piece is prepared, not now:
     // a story without music never loads a sample. A font that can be cut is
     // loaded then, cut to the piece's presets; any other whole, now.
-    cutting = cutLoader && SoundFontCut::make(soundFont, {});
+    cutting = cutLoader && SoundFontCut::make(soundFont, PresetSet{});
     if (!cutting) {
       font = fluid_synth_sfload(synth, soundFont.c_str(), 0);
       if (font == FLUID_FAILED)
@@ -273,8 +313,8 @@ void SynthLoader::fitFont(const MidiSong& song) {
   // beside it, its instruments pinned (the samples both play are shared, not
   // read again), and the old one goes. No piece plays meanwhile: the audio
   // thread waits for this one's instruments, and the one before is closed.
-  const PresetSet keep = presetsToKeep(song);
-  if (fontId_ >= 0 && std::includes(fontKeeps_.begin(), fontKeeps_.end(), keep.begin(), keep.end())) {
+  const PresetKeys keep = presetsToKeep(song);
+  if (fontId_ >= 0 && holds(fontKeeps_, keep)) {
     pinInstruments(needed);
     return;
   }
@@ -296,7 +336,7 @@ void SynthLoader::fitFont(const MidiSong& song) {
   fluid_synth_sfunload(synth, oldFont, 0);
 }
 
-int SynthLoader::loadFont(const PresetSet& keep) {
+int SynthLoader::loadFont(const PresetKeys& keep) {
   fluid_synth_t* synth = this->synth();
   // A font that no longer cuts (changed on disk since) is loaded whole.
   const std::optional<SoundFontCut> cut = SoundFontCut::make(fontPath_, keep);

@@ -71,7 +71,7 @@ class SynthLoader {
  private:
   void run(int sampleRate, std::string soundFont, bool wholeFont);
   void fitFont(const MidiSong& song);
-  int loadFont(const PresetSet& keep);
+  int loadFont(const PresetKeys& keep);
   void pinInstruments(const PresetSet& needed);
   void nameSoundFontOnce();
 
@@ -84,7 +84,7 @@ class SynthLoader {
   int fontId_ = -1;
   std::string fontPath_;
   bool cutting_ = false;   // the font is cut to each piece's presets
-  PresetSet fontKeeps_;    // the presets the cut in use was made for
+  PresetKeys fontKeeps_;   // the presets (and their keys) the cut in use was made for
   PresetSet pinned_;
   std::atomic<int> fontPresets_{0};
 
