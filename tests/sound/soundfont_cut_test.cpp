@@ -25,6 +25,8 @@
 namespace tova::test {
 namespace {
 
+using audio::Keys;
+using audio::PresetKeys;
 using audio::PresetSet;
 using audio::SoundFontCut;
 
@@ -59,11 +61,10 @@ Sf2Builder fixture() {
   return b;
 }
 
-// The fixture with only the presets in `keep`, the instruments they play and
-// the samples those play, renumbered, written afresh: what the cut must come
-// to. The sample data stays whole.
-Sf2Builder only(const PresetSet& keep) {
-  Sf2Builder b = fixture();
+// The font `b` (the fixture unless told) with only the presets in `keep`,
+// the instruments they play and the samples those play, renumbered, written
+// afresh: what the cut must come to. The sample data stays whole.
+Sf2Builder only(const PresetSet& keep, Sf2Builder b = fixture()) {
   // What the zones of `kept` link to through `op`, renumbered in their order.
   auto renumber = [](auto& kept, std::uint16_t op) {
     std::map<std::uint16_t, std::uint16_t> links;
@@ -118,6 +119,87 @@ TEST(PresetDataCut, KeepsThePresetsAskedForRenumberedWithTheirTerminalRecords) {
     EXPECT_EQ(audio::presetsIn(*cut), inFont);
   }
   EXPECT_EQ(audio::presetsIn(whole), (PresetSet{{0, 0}, {0, 1}, {0, 2}, {0, 48}, {8, 48}, {128, 0}}));
+}
+
+Keys keys(std::initializer_list<int> ks) {
+  Keys out;
+  for (int k : ks) out.set(static_cast<std::size_t>(k));
+  return out;
+}
+
+// The fixture's zones are split by key: the piano's instrument plays one
+// sample below key 64 and another from it, the kit and the bank variation
+// play only keys 35 to 81 and 0 to 100. A zone no key of its preset selects
+// goes, and with it a sample only it plays; zones without a key range, the
+// global ones and a key range that is not a zone's first generator (which
+// FluidSynth ignores) select every key.
+TEST(PresetDataCut, KeepsOnlyTheZonesThePresetsKeysSelect) {
+  struct Case {
+    const char* what;
+    PresetKeys keep;
+    std::function<void(Sf2Builder&)> expect;  // the fixture's zones that go
+    std::function<void(Sf2Builder&)> font = [](Sf2Builder&) {};
+  };
+  auto eraseZone = [](std::vector<Sf2Zone>& zones, std::size_t at) { zones.erase(zones.begin() + at); };
+  const std::vector<Case> cases = {
+      {"a low key: the low sample", {{{0, 0}, keys({40})}},
+       [&](Sf2Builder& b) { eraseZone(b.instruments[0].zones, 1); }},
+      {"a high key: the high sample", {{{0, 0}, keys({64, 100})}},
+       [&](Sf2Builder& b) { eraseZone(b.instruments[0].zones, 0); }},
+      {"both halves", {{{0, 0}, keys({63, 64})}}, [](Sf2Builder&) {}},
+      {"no key: only the global zone", {{{0, 0}, Keys{}}},
+       [&](Sf2Builder& b) { eraseZone(b.presets[0].zones, 1); }},
+      {"a kit key out of range", {{{128, 0}, keys({34, 82})}, {{0, 2}, keys({10})}},
+       [&](Sf2Builder& b) { eraseZone(b.presets[4].zones, 0); }},
+      {"a kit key in range", {{{128, 0}, keys({35})}}, [](Sf2Builder&) {}},
+      {"an instrument shared by presets with other keys", {{{0, 0}, keys({40})}, {{0, 1}, keys({90})}},
+       [](Sf2Builder&) {}},
+      {"the variation beyond its range, its instrument played by the kit",
+       {{{8, 48}, keys({110})}, {{128, 0}, keys({40})}},
+       [&](Sf2Builder& b) { eraseZone(b.presets[3].zones, 0); }},
+      {"a key range after another generator selects every key", {{{128, 0}, keys({20})}},
+       [](Sf2Builder&) {},
+       [](Sf2Builder& b) {
+         auto& gens = b.presets[4].zones[0].gens;
+         gens.insert(gens.begin(), {kGenAttenuation, 5});
+       }},
+      {"a key range after another generator in an instrument", {{{0, 0}, keys({10})}},
+       [&](Sf2Builder& b) { eraseZone(b.instruments[0].zones, 1); },
+       [](Sf2Builder& b) {
+         auto& gens = b.instruments[0].zones[0].gens;
+         gens.insert(gens.begin(), {kGenAttenuation, 5});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sf2Builder font = fixture();
+    c.font(font);
+    Sf2Builder expected = font;
+    c.expect(expected);
+    PresetSet presets;
+    for (const auto& [preset, ks] : c.keep) presets.insert(preset);
+    const std::optional<std::string> cut = audio::cutPresetData(font.presetData(), c.keep);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(*cut, only(presets, expected).presetData());
+    // Every key is the cut by presets alone.
+    PresetKeys every;
+    for (const auto& preset : presets) every[preset].set();
+    EXPECT_EQ(audio::cutPresetData(font.presetData(), every), audio::cutPresetData(font.presetData(), presets));
+  }
+}
+
+// A few drum notes bring in a few of the standard kit's samples.
+TEST(PresetDataCut, AFewDrumNotesKeepAFewOfTheKitsSamples) {
+  const char* font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "FluidR3 is not installed";
+  const std::optional<SoundFontCut> whole = SoundFontCut::make(font, PresetSet{{128, 0}});
+  const std::optional<SoundFontCut> few = SoundFontCut::make(font, PresetKeys{{{128, 0}, keys({36, 38, 42})}});
+  ASSERT_TRUE(whole);
+  ASSERT_TRUE(few);
+  EXPECT_EQ(few->presetCount(), 1);
+  // The kit lists 105 samples: more than ninety headers' worth of zones and
+  // sample headers go.
+  EXPECT_GT(whole->size() - few->size(), 90u * 46);
 }
 
 // Writes the body's list `id` size field.
@@ -288,27 +370,45 @@ std::string pieceTwo() {
   return smf(0, 480, {t});
 }
 
+// Few keys, each preset the second piece used but with other keys (the cut
+// made for that piece does not serve): two hi-hats on the drums; the piano
+// low on one channel and high on another; mid-piece the first channel
+// changes to the electric grand, at keys of its own (the piano's low keys
+// come before, in force for either program at a seek); a missing variation
+// of bank 8 at the keys' ends.
+std::string pieceThree() {
+  SmfTrack t;
+  t.program(0, 0, 0).note(0, 0, 30, 100, 300).note(100, 0, 38, 80, 300);
+  t.program(0, 1, 0).note(50, 1, 96, 100, 300).note(200, 1, 101, 60, 200);
+  t.note(0, 9, 42, 110, 100).note(240, 9, 46, 100, 100).note(480, 9, 42, 70, 100);
+  t.program(600, 0, 2).note(600, 0, 84, 100, 400).note(700, 0, 91, 50, 300);
+  t.raw(0, std::string("\xB2\x00\x08", 3)).program(0, 2, 1).note(300, 2, 21, 100, 300).note(500, 2, 108, 90, 300);
+  t.end(1440);
+  return smf(0, 480, {t});
+}
+
 struct Rendered {
-  std::vector<std::int16_t> one, two;
-  int presetsOne = 0, presetsTwo = 0;
+  std::vector<std::int16_t> one, two, three;
+  int presetsOne = 0, presetsTwo = 0, presetsThree = 0;
 };
 
-// Plays the two pieces one after the other on one sequencer.
+// Plays the three pieces one after the other on one sequencer.
 Rendered playBoth(const std::string& font, bool wholeFont, DataFolder& folder, bool partToDrums = false) {
   folder.writeBytes("one.mid", pieceOne(partToDrums));
   folder.writeBytes("two.mid", pieceTwo());
+  folder.writeBytes("three.mid", pieceThree());
   audio::FluidSequencer seq(SequencerTalk::kRate, font, wholeFont);
   SequencerTalk talk(seq);
   Rendered r;
-  for (const char* piece : {"one.mid", "two.mid"}) {
+  for (const char* piece : {"one.mid", "two.mid", "three.mid"}) {
     EXPECT_EQ(talk.rc("open " + (folder.data() / piece).string() + " type sequencer alias midifile"), 0);
     EXPECT_TRUE(seq.waitReady());
     EXPECT_EQ(talk.rc("play midifile"), 0);
     auto out = talk.render(3500);
     EXPECT_EQ(talk.ask("mode"), "stopped");  // played to its end
     EXPECT_EQ(talk.rc("close midifile"), 0);
-    (piece[1] == 'n' ? r.one : r.two) = std::move(out);
-    (piece[1] == 'n' ? r.presetsOne : r.presetsTwo) = seq.fontPresets();
+    (piece[1] == 'n' ? r.one : piece[1] == 'w' ? r.two : r.three) = std::move(out);
+    (piece[1] == 'n' ? r.presetsOne : piece[1] == 'w' ? r.presetsTwo : r.presetsThree) = seq.fontPresets();
   }
   return r;
 }
@@ -324,10 +424,14 @@ int expectSameSound(const std::string& font, bool partToDrums = false) {
   EXPECT_GT(cut.presetsTwo, 0);
   EXPECT_LT(cut.presetsOne, whole.presetsOne);
   EXPECT_LT(cut.presetsTwo, whole.presetsOne);
+  EXPECT_GT(cut.presetsThree, 0);
+  EXPECT_LT(cut.presetsThree, whole.presetsOne);
   EXPECT_GT(SequencerTalk::peak(whole.one), 1000);
   EXPECT_GT(SequencerTalk::peak(whole.two), 1000);
+  EXPECT_GT(SequencerTalk::peak(whole.three), 1000);
   EXPECT_TRUE(whole.one == cut.one) << "the first piece sounds different with the cut";
   EXPECT_TRUE(whole.two == cut.two) << "the second piece sounds different with the cut";
+  EXPECT_TRUE(whole.three == cut.three) << "the third piece sounds different with the cut";
   return whole.presetsOne;
 }
 
@@ -364,6 +468,7 @@ TEST(SoundFontCutSound, AFontThatCannotBeCutIsLoadedWhole) {
   EXPECT_GT(SequencerTalk::peak(fallen.one), 1000);
   EXPECT_TRUE(whole.one == fallen.one);
   EXPECT_TRUE(whole.two == fallen.two);
+  EXPECT_TRUE(whole.three == fallen.three);
 }
 
 }  // namespace
