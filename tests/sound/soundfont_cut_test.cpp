@@ -263,11 +263,16 @@ TEST(PresetDataCut, TruncatedOrScrambledPresetDataNeverCutsWrongly) {
     for (char v : {'\x00', '\x01', '\x7F', '\xFF'}) {
       std::string spoilt = good;
       spoilt[at] = v;
-      const std::optional<std::string> cut = audio::cutPresetData(spoilt, keep);
-      if (!cut) continue;
-      const std::optional<PresetSet> presets = audio::presetsIn(*cut);
-      ASSERT_TRUE(presets) << at;
-      for (const auto& p : *presets) EXPECT_TRUE(keep.count(p)) << at;
+      // Cut by presets, and by a few keys of each (key ranges read from
+      // the spoilt bytes).
+      for (const std::optional<std::string>& cut :
+           {audio::cutPresetData(spoilt, keep),
+            audio::cutPresetData(spoilt, PresetKeys{{{0, 48}, keys({60})}, {{128, 0}, keys({36, 90})}})}) {
+        if (!cut) continue;
+        const std::optional<PresetSet> presets = audio::presetsIn(*cut);
+        ASSERT_TRUE(presets) << at;
+        for (const auto& p : *presets) EXPECT_TRUE(keep.count(p)) << at;
+      }
     }
   }
 }
