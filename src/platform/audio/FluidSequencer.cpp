@@ -121,7 +121,8 @@ std::string findSoundFont() {
 
 FluidSequencer::FluidSequencer() : impl_(std::make_unique<Impl>()) { impl_->now = steadyMs; }
 
-FluidSequencer::FluidSequencer(int sampleRate, const std::string& soundFont) : FluidSequencer() {
+FluidSequencer::FluidSequencer(int sampleRate, const std::string& soundFont, bool wholeFont) : FluidSequencer() {
+  impl_->wholeFont = wholeFont;
   load(sampleRate, soundFont);
   followRender();
 }
@@ -142,7 +143,7 @@ void FluidSequencer::Impl::startLoading(int sampleRate, const std::string& sound
   if (loader.started()) return;
   rate = sampleRate;
   audio.limiter.setRate(sampleRate);
-  loader.start(sampleRate, soundFont);
+  loader.start(sampleRate, soundFont, wholeFont);
 }
 
 void FluidSequencer::load(int sampleRate, const std::string& soundFont) {
@@ -236,6 +237,11 @@ int FluidSequencer::channelProgram(int channel) {
   int font = 0, bank = 0, program = -1;
   if (fluid_synth_get_program(impl_->loader.synth(), channel, &font, &bank, &program) != FLUID_OK) return -1;
   return program;
+}
+
+int FluidSequencer::fontPresets() {
+  if (!waitReady()) return -1;
+  return impl_->loader.fontPresets();
 }
 
 int FluidSequencer::sendString(const std::string& command, std::string& reply, int replyLimit) {

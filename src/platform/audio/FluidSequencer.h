@@ -48,8 +48,9 @@ class FluidSequencer : public MidiDevice, public MusicSource {
   // Nothing loaded and nothing rendering yet: see load() and followRender().
   FluidSequencer();
   // Renders at `sampleRate` with `soundFont` (loading in the background); the
-  // caller renders. Tests and measurements.
-  FluidSequencer(int sampleRate, const std::string& soundFont);
+  // caller renders. With `wholeFont` the SoundFont is loaded whole, not cut
+  // to each piece's presets. Tests and measurements.
+  FluidSequencer(int sampleRate, const std::string& soundFont, bool wholeFont = false);
   // Plays into the output's music stream with the SoundFont findSoundFont()
   // finds; on a silent device without one.
   explicit FluidSequencer(AudioOutput& output);
@@ -98,6 +99,9 @@ class FluidSequencer : public MidiDevice, public MusicSource {
   // What the synthesizer holds on a channel (0..15): its program number, or
   // -1 before the SoundFont is in. For checks of what a seek restored.
   int channelProgram(int channel);
+  // How many presets the SoundFont in use holds: the whole font's, or those
+  // of the cut for the open piece. For checks of the cutting.
+  int fontPresets();
   // The steady clock the piece keeps before anything renders it, in ms.
   // Tests give a virtual one.
   void setClock(std::function<double()> nowMs);

@@ -235,4 +235,14 @@ double MidiSong::msAt(std::uint32_t tick) const {
   return seg.ms + (tick - seg.tick) * seg.msPerTick;
 }
 
+bool isResetMessage(const std::string& m) {
+  auto at = [&](std::size_t i) { return i < m.size() ? static_cast<unsigned char>(m[i]) : 0xFFu; };
+  const bool gmOn = at(0) == 0x7E && at(2) == 0x09 && (at(3) == 0x01 || at(3) == 0x03);
+  const bool gsReset = at(0) == 0x41 && at(2) == 0x42 && at(3) == 0x12 && (at(4) == 0x40 || at(4) == 0x00) &&
+                       at(5) == 0x00 && at(6) == 0x7F;
+  const bool xgOn = at(0) == 0x43 && (at(1) & 0xF0) == 0x10 && at(2) == 0x4C && at(3) == 0x00 && at(4) == 0x00 &&
+                    at(5) == 0x7E && at(6) == 0x00;
+  return gmOn || gsReset || xgOn;
+}
+
 }  // namespace tova::audio

@@ -55,4 +55,11 @@ class MidiSong {
   std::vector<Tempo> tempo_;
 };
 
+// Whether a system-exclusive message (its bytes between F0 and F7) is one of
+// the resets General MIDI, GS and XG files send. They all restore the
+// synthesizer's power-on state but keep its GS reading of bank selects: the
+// sound set these pieces were written for answers to variation banks even
+// after a "GM on".
+bool isResetMessage(const std::string& sysex);
+
 }  // namespace tova::audio

@@ -13,21 +13,6 @@ namespace tova::audio {
 
 namespace {
 
-// Resets as General MIDI, GS and XG files send them. They all restore the
-// synthesizer's power-on state but keep its GS reading of bank selects:
-// the sound set these pieces were written for answers to variation banks
-// even after a "GM on".
-bool isReset(const std::string& m) {
-  auto at = [&](std::size_t i) { return i < m.size() ? static_cast<unsigned char>(m[i]) : 0xFFu; };
-  const bool gmOn = at(0) == 0x7E && at(2) == 0x09 && (at(3) == 0x01 || at(3) == 0x03);
-  const bool gsReset = at(0) == 0x41 && at(2) == 0x42 && at(3) == 0x12 && (at(4) == 0x40 || at(4) == 0x00) &&
-                       at(5) == 0x00 && at(6) == 0x7F;
-  const bool xgOn = at(0) == 0x43 && (at(1) & 0xF0) == 0x10 && at(2) == 0x4C && at(3) == 0x00 && at(4) == 0x00 &&
-                    at(5) == 0x7E && at(6) == 0x00;
-  return gmOn || gsReset || xgOn;
-}
-
-
 void send(fluid_synth_t* synth, const MidiEvent& e, const MidiSong& song) {
   const int ch = e.status & 0x0F;
   switch (e.status & 0xF0) {
@@ -57,7 +42,7 @@ void send(fluid_synth_t* synth, const MidiEvent& e, const MidiSong& song) {
       break;
     case 0xF0: {
       const std::string& m = song.sysex[e.sysex];
-      if (isReset(m))
+      if (isResetMessage(m))
         fluid_synth_system_reset(synth);
       else
         fluid_synth_sysex(synth, m.data(), static_cast<int>(m.size()), nullptr, nullptr, nullptr, 0);

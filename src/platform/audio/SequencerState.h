@@ -57,6 +57,7 @@ struct FluidSequencer::Impl {
   bool musicWanted = false;  // the story names music, or opened a piece
   std::optional<std::pair<int, std::string>> deferredLoad;  // sample rate, SoundFont
   std::function<void()> onWanted;  // called once, when music is first wanted
+  bool wholeFont = false;  // the SoundFont is not cut to the pieces' presets
   void startLoading(int sampleRate, const std::string& soundFont);
 
   // --- shared, under mu ----------------------------------------------------

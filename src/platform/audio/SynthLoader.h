@@ -4,7 +4,9 @@
 // window's thread asks of the music ever waits for the disk. The SoundFont is
 // read with dynamic sample loading: only the samples of the instruments a
 // piece plays are held in memory (a General MIDI font loaded whole takes
-// well over a hundred megabytes).
+// well over a hundred megabytes). Nor does the synthesizer hold the rest of
+// the font's presets: each piece gets the font cut down to the presets it can
+// use (SoundFontCut), loaded beside the last one, which then goes.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +18,7 @@
 #include <utility>
 
 #include "platform/audio/MidiFile.h"
+#include "platform/audio/SoundFontCut.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_hashtable_t fluid_settings_t;
@@ -46,8 +49,9 @@ class SynthLoader {
   SynthLoader& operator=(const SynthLoader&) = delete;
 
   // Starts the thread: makes the synthesizer at `sampleRate` and reads
-  // `soundFont` (none: the synthesizer stays silent). Only the first call counts.
-  void start(int sampleRate, const std::string& soundFont);
+  // `soundFont` (none: the synthesizer stays silent), cut to each piece's
+  // presets unless `wholeFont`. Only the first call counts.
+  void start(int sampleRate, const std::string& soundFont, bool wholeFont = false);
   bool started() const { return thread_.joinable(); }
   // The synthesizer, or nullptr until it is made.
   fluid_synth_t* synth() const { return synth_.load(std::memory_order_acquire); }
@@ -60,19 +64,29 @@ class SynthLoader {
   // Waits until the synthesizer is made and, with a song, its instruments are
   // in. False after `timeoutMs`. For tests and measurements.
   bool waitReady(const LoadedSong* song, int timeoutMs);
+  // How many presets the SoundFont in use holds (0 before a piece brings a
+  // cut in). For tests and measurements, after waitReady().
+  int fontPresets() const { return fontPresets_.load(std::memory_order_acquire); }
 
  private:
-  void run(int sampleRate, std::string soundFont);
-  void pinInstruments(const MidiSong& song);
+  void run(int sampleRate, std::string soundFont, bool wholeFont);
+  void fitFont(const MidiSong& song);
+  int loadFont(const PresetKeys& keep);
+  void pinInstruments(const PresetSet& needed);
   void nameSoundFontOnce();
 
   std::thread thread_;
   std::atomic<fluid_synth_t*> synth_{nullptr};
   std::atomic<int> rate_{0};
   fluid_settings_t* settings_ = nullptr;
+  // The SoundFont in use and what of it is pinned; only the loader thread
+  // touches them once it runs.
   int fontId_ = -1;
   std::string fontPath_;
-  std::set<std::pair<int, int>> pinned_;  // bank, program; only the loader thread touches it
+  bool cutting_ = false;   // the font is cut to each piece's presets
+  PresetKeys fontKeeps_;   // the presets (and their keys) the cut in use was made for
+  PresetSet pinned_;
+  std::atomic<int> fontPresets_{0};
 
   std::mutex mu_;
   std::condition_variable cv_;

@@ -103,3 +103,14 @@ TOVA_LATE(int, fluid_synth_system_reset, (fluid_synth_t * s), (s))
 TOVA_LATE(int, fluid_synth_write_float,
           (fluid_synth_t * s, int len, void* lout, int loff, int lincr, void* rout, int roff, int rincr),
           (s, len, lout, loff, lincr, rout, roff, rincr))
+TOVA_LATE(fluid_sfloader_t*, new_fluid_defsfloader, (fluid_settings_t * s), (s))
+TOVA_LATE(int, fluid_sfloader_set_callbacks,
+          (fluid_sfloader_t * loader, fluid_sfloader_callback_open_t open, fluid_sfloader_callback_read_t read,
+           fluid_sfloader_callback_seek_t seek, fluid_sfloader_callback_tell_t tell,
+           fluid_sfloader_callback_close_t close),
+          (loader, open, read, seek, tell, close))
+TOVA_LATE(void, fluid_synth_add_sfloader, (fluid_synth_t * s, fluid_sfloader_t * loader), (s, loader))
+TOVA_LATE(int, fluid_synth_sfunload, (fluid_synth_t * s, int id, int reset), (s, id, reset))
+TOVA_LATE(fluid_sfont_t*, fluid_synth_get_sfont_by_id, (fluid_synth_t * s, int id), (s, id))
+TOVA_LATE(void, fluid_sfont_iteration_start, (fluid_sfont_t * sfont), (sfont))
+TOVA_LATE(fluid_preset_t*, fluid_sfont_iteration_next, (fluid_sfont_t * sfont), (sfont))
