@@ -39,6 +39,10 @@ fields=$(dpkg-deb -f "$deb" Depends Recommends Version Section)
 grep -q 'libqt6widgets6' <<<"$fields" || fail "the dependencies were not computed from the binary: $fields"
 grep -q 'fluid-soundfont-gm | timgm6mb-soundfont' <<<"$fields" || fail "no SoundFont is asked for"
 grep -q 'fonts-ipafont-mincho' <<<"$fields" || fail "the faces are not asked for"
+# The sound libraries, loaded only when wanted, are asked for by name.
+for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libfluidsynth3; do
+  grep -q "$p" <<<"$fields" || fail "the package does not ask for $p: $fields"
+done
 grep -q "Version: $version" <<<"$fields" || fail "the package's version is not $version"
 
 # The linters, on the files as the package holds them.
