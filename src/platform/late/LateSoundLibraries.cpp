@@ -60,11 +60,6 @@ bool loadSoundLibraries(std::string* error) {
   return l.ok;
 }
 
-std::mutex& sdlPartsLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 void* soundSymbol(const char* name) {
   Loaded& l = loaded();
   if (l.ok) {

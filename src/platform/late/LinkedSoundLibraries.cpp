@@ -6,9 +6,4 @@ namespace tova::late {
 
 bool loadSoundLibraries(std::string*) { return true; }
 
-std::mutex& sdlPartsLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 }  // namespace tova::late

@@ -19,6 +19,9 @@ bool loadSoundLibraries(std::string* error = nullptr);
 // SDL's start and end of its parts (the game controllers on the window's
 // thread, the audio on the sound thread) are not made for two threads at
 // once: both take this lock around them.
-std::mutex& sdlPartsLock();
+inline std::mutex& sdlPartsLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 }  // namespace tova::late

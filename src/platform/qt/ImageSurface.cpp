@@ -23,22 +23,21 @@ Colour fromQRgb(QRgb rgb) { return static_cast<Colour>(qRed(rgb) | (qGreen(rgb) 
 const QImage& imageOf(const Picture& picture) { return static_cast<const QtPicture&>(picture).image(); }
 
 const QImage& QtPicture::image() const {
-  if (image_.isNull() && make_) {
+  if (!image_.isNull()) return image_;
+  if (make_) {
     image_ = make_();
-    if (image_.format() != QImage::Format_RGB32) image_ = image_.convertToFormat(QImage::Format_RGB32);
-  } else if (image_.isNull() && !fileBytes_.empty()) {
+  } else if (!fileBytes_.empty()) {
     // The same bytes decoded once already, when the file was read.
-    QImage decoded = QImage::fromData(reinterpret_cast<const uchar*>(fileBytes_.data()),
-                                      static_cast<int>(fileBytes_.size()), format_);
-    if (decoded.isNull()) {
+    image_ = QImage::fromData(reinterpret_cast<const uchar*>(fileBytes_.data()), static_cast<int>(fileBytes_.size()),
+                              format_);
+    if (image_.isNull()) {
       // Only memory can fail here: the surface shows black rather than nothing.
       std::fprintf(stderr, "tovalune: a %d x %d picture could not be decoded again\n", size_.width(), size_.height());
-      decoded = QImage(size_, QImage::Format_RGB32);
-      decoded.fill(Qt::black);
+      image_ = QImage(size_, QImage::Format_RGB32);
+      image_.fill(Qt::black);
     }
-    if (decoded.format() != QImage::Format_RGB32) decoded = decoded.convertToFormat(QImage::Format_RGB32);
-    image_ = std::move(decoded);
   }
+  if (!image_.isNull() && image_.format() != QImage::Format_RGB32) image_ = image_.convertToFormat(QImage::Format_RGB32);
   return image_;
 }
 
@@ -133,28 +132,27 @@ void ImageSurface::makeKept() const {
   blank_ = false;
   if (pictureWaits_) {
     pictureWaits_ = false;
-    const_cast<ImageSurface*>(this)->keepPicture();
+    kept_ = laidOut(blankSize_.width(), blankSize_.height(), waitingBack_, QImage());
     return;
   }
   kept_ = bufferedImage(blankSize_.width(), blankSize_.height());
   kept_.fill(toQRgb(back_));
 }
 
-void ImageSurface::keepPicture() {
-  const int w = blankSize_.width(), h = blankSize_.height();
+QImage ImageSurface::laidOut(int w, int h, Colour back, QImage reuse) const {
   if (picture_ && picture_->width() == w && picture_->height() == h) {
     // A picture that fills the surface is what it keeps: the two share one
     // image until something is drawn on the surface (a background picture
     // then costs its memory once, not twice).
-    kept_ = imageOf(*picture_);
-    return;
+    return imageOf(*picture_);
   }
-  kept_ = bufferedImage(w, h);
-  kept_.fill(toQRgb(waitingBack_));
+  QImage fresh = reuse.isNull() ? bufferedImage(w, h) : std::move(reuse);
+  fresh.fill(toQRgb(back));
   if (w > 0 && h > 0 && picture_) {
-    QPainter p(&kept_);
+    QPainter p(&fresh);
     p.drawImage(0, 0, imageOf(*picture_));
   }
+  return fresh;
 }
 
 void ImageSurface::rebuildKept(bool keepDrawings) {
@@ -178,24 +176,18 @@ void ImageSurface::rebuildKept(bool keepDrawings) {
   }
   makeKept();
   const bool sameSize = !kept_.isNull() && kept_.width() == w && kept_.height() == h;
-  if (!keepDrawings && picture_ && picture_->width() == w && picture_->height() == h) {
-    // A picture that fills the surface is what it keeps: the two share one
-    // image until something is drawn on the surface (a background picture
-    // then costs its memory once, not twice).
-    kept_ = imageOf(*picture_);
-  } else if (!(sameSize && keepDrawings)) {
+  if (!keepDrawings) {
     // Surfaces are reset often (colours, pictures, the start-up); refilling
     // the buffer in place, where no snapshot shares it, saves allocating and
     // faulting in a fresh screen-sized image each time.
-    QImage fresh = sameSize && !keepDrawings && kept_.isDetached() ? std::move(kept_) : bufferedImage(w, h);
+    QImage reuse = sameSize && kept_.isDetached() ? std::move(kept_) : QImage();
+    kept_ = laidOut(w, h, back_, std::move(reuse));
+  } else if (!sameSize) {
+    QImage fresh = bufferedImage(w, h);
     fresh.fill(toQRgb(back_));
-    if (w > 0 && h > 0) {
+    if (w > 0 && h > 0 && (!kept_.isNull() || picture_)) {
       QPainter p(&fresh);
-      if (keepDrawings && !kept_.isNull()) {
-        p.drawImage(0, 0, kept_);
-      } else if (picture_) {
-        p.drawImage(0, 0, imageOf(*picture_));
-      }
+      p.drawImage(0, 0, kept_.isNull() ? imageOf(*picture_) : kept_);
     }
     kept_ = std::move(fresh);
   }

@@ -125,7 +125,9 @@ class ImageSurface : public Surface {
   // kept image is made, in its background colour, when it is first drawn on,
   // shown or read.
   void makeKept() const;
-  void keepPicture();
+  // The kept image of the surface showing its picture (if any) on `back`,
+  // w x h, filled into `reuse` when one is given.
+  QImage laidOut(int w, int h, Colour back, QImage reuse) const;
   void rebuildKept(bool keepDrawings);
   void notify(const QRect& area = QRect()) {
     if (changed) changed(area);
