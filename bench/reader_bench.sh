@@ -6,7 +6,7 @@
 # them, or 2,000 read pages for the skip).
 #
 #   start   start of the process to the first letter on screen (ms); the
-#           letter's pixels are those the first build shows
+#           letter's pixels are those the build shows once it has started
 #   skip    Ctrl held over read pages (200 for demo, 2,000 for long): pages
 #           per second from the key to the last screen update, the number of
 #           screen updates (XDamage bursts) and the shortest time between two
@@ -145,20 +145,24 @@ sched() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1; n += $3}
 note() { echo "$4" >>"$work/results/$1.$2.$3"; }
 mkdir -p "$work/results"
 
-# Where the first letter is: the window is centred; the strip watched runs
-# from its top left down over the menu bar (which never changes once shown)
-# into the first row of text, and no further: the rows below begin with the
-# same letter.
-if wants start || wants xcpu; then
-  start "${builds[0]}" start-demo
-  wid=$(window)
-  sleep 3
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  fx=$X
-  fy=$Y
-  fh=$((HEIGHT - 469 + 24))
-  "$probe" save "$fx" "$fy" 16 "$fh" "$work/first.px"
-  stop
+# Where the first letter is, for each build (a build's window may differ
+# from another's by a pixel or two, and moves the letter with it): the
+# window is centred; the strip watched runs from its top left down over the
+# menu bar (which never changes once shown) into the first row of text, and
+# no further: the rows below begin with the same letter.
+declare -a fx fy fh
+if wants start; then
+  for i in "${!builds[@]}"; do
+    start "${builds[$i]}" start-demo
+    wid=$(window)
+    sleep 3
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    fx[$i]=$X
+    fy[$i]=$Y
+    fh[$i]=$((HEIGHT - 469 + 24))
+    "$probe" save "$X" "$Y" 16 "${fh[$i]}" "$work/first.$i.px"
+    stop
+  done
 fi
 
 for run in $(seq "$runs"); do
@@ -166,7 +170,7 @@ for run in $(seq "$runs"); do
     for i in "${!builds[@]}"; do
       b=${builds[$i]}
       if wants start; then
-        "$probe" match "$fx" "$fy" 16 "$fh" "$work/first.px" 15 >"$work/first.out" &
+        "$probe" match "${fx[$i]}" "${fy[$i]}" 16 "${fh[$i]}" "$work/first.$i.px" 15 >"$work/first.out" &
         p=$!
         start "$b" "start-$s"
         wait "$p" && note start "$s" "$i" "$(cat "$work/first.out")" || true
