@@ -1,5 +1,6 @@
 #include "core/StartTrace.h"
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -75,9 +76,15 @@ void mark(const char* phase) {
   // The processor time of all the process's threads so far: unlike the
   // time since the start, it hardly depends on what else the machine runs.
   const double cpu = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+  // Page faults cost the start much of its processor time on some
+  // machines: each one is the kernel filling a page of a library, of the
+  // heap or of an image.
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
   std::lock_guard<std::mutex> lock(s.mu);
   if (!s.seen.insert(phase).second) return;
-  std::fprintf(stderr, "tovalune trace: %.1f ms (cpu %.1f ms) %s\n", at, cpu, phase);
+  std::fprintf(stderr, "tovalune trace: %.1f ms (cpu %.1f ms, %ld page faults) %s\n", at, cpu, use.ru_minflt + use.ru_majflt,
+               phase);
 }
 
 }  // namespace tova::trace
