@@ -26,8 +26,11 @@ struct SurfaceDesign {
 };
 
 void setUp(Surface& s, const SurfaceDesign& d) {
-  s.move(d.left, d.top, d.width, d.height);
+  // Hidden first, then sized: a hidden surface lays nothing out at its size
+  // (a surface is made visible, and sizing a visible one fills a
+  // screen-sized image that the background colour below would throw away).
   s.setVisible(d.visible);
+  s.move(d.left, d.top, d.width, d.height);
   s.setBorder(true);
   s.setAutoSize(d.autoSize);
   s.setKeepsDrawing(d.keeps);
