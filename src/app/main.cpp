@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +32,12 @@
 #include "platform/qt/StoredPictures.h"
 
 int main(int argc, char** argv) {
+  // Screen-sized images (1.3 MB) come and go all the time: kept in the heap
+  // once freed, the next one reuses their pages instead of mapping fresh
+  // ones and faulting every page in again, which costs the start and each
+  // picture change more than the drawing itself on some machines.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
   // Input held back while a step runs is then delivered as soon as the step
   // ends, not at the next window-system event.
   setenv("QT_NO_GLIB", "1", 0);
