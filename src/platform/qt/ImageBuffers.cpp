@@ -1,10 +1,14 @@
 #include "platform/qt/ImageBuffers.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tova::qtp {
 
@@ -47,6 +51,24 @@ void giveBack(void* info) {
   std::free(oldest);
 }
 
+// A new buffer's pages are made present in one call rather than one fault
+// per page as the pixels are first written: on some machines a page fault
+// costs as much as filling the page, and a screen-sized image has 320 of
+// them. Pages already present (memory the heap had before) cost nothing
+// more; a kernel without the call simply faults them in as before.
+void populate(void* start, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (bytes < 64 * page) return;
+  const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
 Header* takeBuffer(std::size_t bytes) {
   FreeList& list = freeList();
   {
@@ -62,6 +84,7 @@ Header* takeBuffer(std::size_t bytes) {
   auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + bytes));
   if (!h) throw std::bad_alloc();
   h->bytes = bytes;
+  populate(h + 1, bytes);
   return h;
 }
 
