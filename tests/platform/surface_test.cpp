@@ -248,6 +248,27 @@ TEST_F(SurfaceTest, DrawingOnASurfaceThatDoesNotKeepShowsUntilTheNextRepaint) {
   }
 }
 
+TEST_F(SurfaceTest, AClearRepaintsASurfaceThatDoesNotKeepOnlyWhenSomethingWasDrawnSince) {
+  auto black = make(1, 1, true, kBlack);
+  auto s = make(2, 1, false, 0x0000FF);
+  auto& image = dynamic_cast<qtp::ImageSurface&>(*s);
+  int repaints = 0;
+  image.changed = [&](const QRect&) { ++repaints; };
+  s->setCurrentX(5);
+  s->clear();  // nothing drawn: the screen already shows the background
+  EXPECT_EQ(repaints, 0);
+  EXPECT_EQ(s->currentX(), 0);
+  s->blt(0, 0, 1, 1, *black, 0, 0, RasterOp::Copy);
+  repaints = 0;
+  s->clear();
+  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(shown(*s), (Grid{{0x0000FF, 0x0000FF}}));
+  repaints = 0;
+  s->clear();  // and once more: nothing new to show
+  EXPECT_EQ(repaints, 0);
+  image.changed = nullptr;
+}
+
 TEST_F(SurfaceTest, ClearShowsThePictureAgainAndPutsThePenHome) {
   auto black = make(1, 1, true, kBlack);
   auto s = make(2, 1, true, 0x0000FF);

@@ -247,14 +247,19 @@ PicturePtr ImageSurface::currentImage() const {
 }
 
 void ImageSurface::clear() {
+  penX_ = 0;
+  penY_ = 0;
   if (keeps_) {
     rebuildKept(false);
+  } else if (screenIsKept_) {
+    // Nothing was drawn since the last clear: the screen already shows the
+    // kept image, and painting it again would only cost a whole repaint
+    // (the page's first clear would wait for the window's first paint).
+    return;
   } else {
     screen_ = QImage();
     screenIsKept_ = true;
   }
-  penX_ = 0;
-  penY_ = 0;
   notify();
 }
 
