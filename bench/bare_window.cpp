@@ -1,5 +1,6 @@
 // The floor under the start-up figure: a window of the toolkit alone, as
-// the reader's looks at its first letter, with nothing of the reader in it.
+// the reader's looks at its first letter, with nothing of the reader in it
+// but its start-up trace.
 // It has the reader's title, its six menu titles, a black text screen of the
 // same size and the same toolkit settings (no GLib loop, no OpenGL), and
 // draws one letter in IPA Mincho 50 ms after it shows: the reader's own
@@ -7,7 +8,8 @@
 // for the first letter at :t40). Built as bench/bare/tovalune, so that
 // bench/reader_bench.sh takes its folder for a build:
 //   bench/reader_bench.sh --only start build/bench/bare build
-// With TOVALUNE_TRACE set it writes the phases the reader's trace writes.
+// With TOVALUNE_TRACE set it marks the phases the reader's trace marks,
+// through the same trace.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -15,48 +17,13 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
+
+#include "core/StartTrace.h"
 
 namespace {
 
-double nowMs(clockid_t clock) {
-  timespec ts{};
-  clock_gettime(clock, &ts);
-  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-// The process's start on the monotonic clock (its start time in clock ticks
-// since boot, the 22nd field of /proc/self/stat).
-double processStart() {
-  std::ifstream in("/proc/self/stat");
-  std::string line;
-  std::getline(in, line);
-  const auto close = line.rfind(')');
-  unsigned long long start = 0;
-  if (close == std::string::npos ||
-      std::sscanf(line.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
-                  &start) != 1)
-    return nowMs(CLOCK_MONOTONIC);
-  const double startMs = static_cast<double>(start) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-  return nowMs(CLOCK_MONOTONIC) - (nowMs(CLOCK_BOOTTIME) - startMs);
-}
-
-void mark(const char* phase) {
-  static const bool on = std::getenv("TOVALUNE_TRACE") != nullptr;
-  static const double origin = processStart();
-  if (!on) return;
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  std::fprintf(stderr, "tovalune trace: %.1f ms (cpu %.1f ms, %ld page faults) %s\n", nowMs(CLOCK_MONOTONIC) - origin,
-               nowMs(CLOCK_PROCESS_CPUTIME_ID), use.ru_minflt + use.ru_majflt, phase);
-}
+using tova::trace::mark;
 
 class Screen : public QWidget {
  public:

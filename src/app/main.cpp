@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
   tova::trace::mark("main");
   // The menu bar stays in the window, where the story's layout counts it and
   // its corner holds the check box: a desktop's global menu would take it
-  // away, and asking the session bus whether there is one costs the start a
-  // round of messages.
+  // away.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   if (tova::app::wantsWindowlessTool(argc, argv)) return tova::app::runWindowlessTool(argc, argv);
   tova::qtp::GuardedApplication app(argc, argv);

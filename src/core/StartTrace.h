@@ -3,10 +3,10 @@
 // phase of the start is written to standard error the first time it is
 // reached, with the milliseconds since the process began:
 //
-//   tovalune trace: 41.3 ms (cpu 30.2 ms) window made
+//   tovalune trace: 41.3 ms (cpu 30.2 ms, 1528 page faults) window made
 //
-// and the processor time the process has used by then, which a busy machine
-// changes far less. It tells where the time from the start to the first
+// the processor time the process has used by then, which a busy machine
+// changes far less, and the page faults it has taken. It tells where the time from the start to the first
 // letter goes. Without the variable a mark costs one test of a flag.
 namespace tova::trace {
 
