@@ -18,6 +18,7 @@
 #include "app/Tools.h"
 #include "app/TextOutputs.h"
 #include "core/DataFiles.h"
+#include "core/EarlyLoad.h"
 #include "core/Engine.h"
 #include "core/StartTrace.h"
 #include "core/TextCodec.h"
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
   // picture change more than the drawing itself on some machines.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 8 << 20);
+  // One heap for every thread: the scenario and pictures read ahead on a
+  // thread (EarlyLoad) and the sound's threads allocate from the pages the
+  // window's thread has freed, instead of each thread faulting in a heap of
+  // its own that the others never reuse.
+  mallopt(M_ARENA_MAX, 1);
   // Input held back while a step runs is then delivered as soon as the step
   // ends, not at the next window-system event.
   setenv("QT_NO_GLIB", "1", 0);
@@ -49,9 +55,18 @@ int main(int argc, char** argv) {
   // its corner holds the check box: a desktop's global menu would take it
   // away.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  // The scenario and its header's pictures are read on a thread while the
+  // toolkit starts and the window is made; the story's start takes them from
+  // there. Started without arguments, the reader plays the story of the
+  // current directory: the thread starts at once. Otherwise it starts once
+  // the story's folder is known. Pictures are decoded only once the toolkit
+  // is up: its decoders are the toolkit's.
+  tova::EarlyLoad earlyLoad;
+  if (argc == 1) earlyLoad.start(tova::storyScenarioPath(), &tova::qtp::QtGraphics::decodeWaitingPicture);
   if (tova::app::wantsWindowlessTool(argc, argv)) return tova::app::runWindowlessTool(argc, argv);
   tova::qtp::GuardedApplication app(argc, argv);
   tova::trace::mark("toolkit and its platform plugin started");
+  earlyLoad.allowDecoding();
   QApplication::setStyle(new tova::qtp::LazyIconStyle);
   app.setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("tovalune"));
@@ -126,11 +141,13 @@ int main(int argc, char** argv) {
   }
 
   tova::trace::mark("settings and folder lock");
+  earlyLoad.start(tova::storyScenarioPath(), &tova::qtp::QtGraphics::decodeWaitingPicture);
   tova::qtp::QtPlatform pf;
   tova::trace::mark("window made");
   tova::Engine engine(pf.platform);
   engine.settings = settings;
   engine.textOut = textOut.get();
+  engine.earlyLoad = &earlyLoad;
   // The window's widgets show the engine's surfaces: they go before the engine.
   tova::qtp::MainWindow::Attachment attached(pf.window, engine);
   // The window zoom: TOVALUNE_ZOOM or the setting "zoom" forces 1, 2 or 3;

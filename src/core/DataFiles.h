@@ -122,5 +122,7 @@ class FolderLock {
 
 // The current directory as the engine writes paths (no trailing separator).
 std::u16string currentDirectory();
+// The story's scenario in the current directory, as the reader names it.
+inline std::u16string storyScenarioPath() { return currentDirectory() + u"\\tova_data\\tovalune.dat"; }
 
 }  // namespace tova

@@ -24,6 +24,7 @@
 
 namespace tova {
 
+class EarlyLoad;
 struct PreparedBookmark;
 
 // What the interpreter does after a command line: every command's handler
@@ -186,6 +187,9 @@ class Engine {
   // loader).
   int32 HeaderLines = 0;
   int32 BodyLines = 0;
+  // The scenario and its header's pictures read ahead while the window was
+  // made (core/EarlyLoad.cpp), taken by the first load; none in tests.
+  EarlyLoad* earlyLoad = nullptr;
 
   // --- run-time error report (core/ErrorReport.cpp) ------------------------------
   // The report of the step, the interpreter and the renderer; ends the program.

@@ -169,7 +169,7 @@ void Engine::FileFailureBox(const std::u16string& what, const std::string& file,
 std::string Engine::FilePlace(long fileLine) const {
   // The file's whole path, with "/" between folders: the reader works in the
   // story's folder, the author's shell or editor elsewhere.
-  Text path = st.ScenarioPath.empty() ? currentDirectory() + u"\\tova_data\\tovalune.dat" : st.ScenarioPath;
+  Text path = st.ScenarioPath.empty() ? storyScenarioPath() : st.ScenarioPath;
   for (auto& c : path)
     if (c == u'\\') c = u'/';
   return toUtf8(path) + ":" + std::to_string(fileLine);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/DataFiles.h"
+#include "core/EarlyLoad.h"
 #include "core/Engine.h"
 #include "core/ScenarioStart.h"
 #include "core/StartTrace.h"
@@ -82,14 +83,19 @@ void StartPageOne(Engine& e) {
 
 void Engine::Au_st2() {
   StartTextSurfaces(*this);
-  Text path = currentDirectory() + u"\\tova_data\\tovalune.dat";
+  Text path = storyScenarioPath();
   // An author may start without a scenario and pick one with the chooser.
   if (AuthorMode && !fileExists(path, FileKind::Scenario)) return;
 
-  std::string bytes = readFileBytes(path, FileKind::Scenario);
-  std::size_t eol = bytes.find_first_of("\r\n");
-  st.LineBuffer = decodeCp932(bytes.substr(0, eol));
-  if (st.LineBuffer != u"sn") return;  // not a scenario: the window stays empty
+  std::string read;
+  const std::string* bytes = earlyLoad ? earlyLoad->bytes(path) : nullptr;
+  if (!bytes) bytes = &(read = readFileBytes(path, FileKind::Scenario));
+  std::size_t eol = bytes->find_first_of("\r\n");
+  st.LineBuffer = decodeCp932(bytes->substr(0, eol));
+  if (st.LineBuffer != u"sn") {  // not a scenario: the window stays empty
+    if (earlyLoad) earlyLoad->drop();
+    return;
+  }
 
   st.ScenarioPath = path;
   Bounded<int32, 30> kstart;

@@ -2,9 +2,11 @@
 // into ScriptLines, indexing chapter and numbered labels on the way.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/DataFiles.h"
+#include "core/EarlyLoad.h"
 #include "core/Engine.h"
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
@@ -43,7 +45,16 @@ int32 countLine(LineReader& in) {
 }  // namespace
 
 void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& Kname, int32& ii) {
-  LineReader in(splitLines(decodeCp932(readFileBytes(ps, FileKind::Scenario))));
+  // At the start, the lines read ahead while the window was made; whatever
+  // was read ahead and not taken here is let go once the load ends.
+  std::optional<std::vector<Text>> early = earlyLoad ? earlyLoad->takeLines(ps) : std::nullopt;
+  struct Spent {
+    EarlyLoad* early;
+    ~Spent() {
+      if (early) early->drop();
+    }
+  } spent{earlyLoad};
+  LineReader in(early ? std::move(*early) : splitLines(decodeCp932(readFileBytes(ps, FileKind::Scenario))));
   in.next();
   in.next();
   in.next();
@@ -71,7 +82,9 @@ void Engine::MainLoad(Text& ps, Bounded<int32, 30>& Kstart, Bounded<Text, 30>& K
     st.PictureFiles(i) = st.ScenarioDir + name;
     st.PictureNames(i) = name;
     try {
-      imag(i).setPicture(pf.graphics.loadPicture(resolvePath(st.PictureFiles(i))));
+      const std::string path = resolvePath(st.PictureFiles(i));
+      PicturePtr picture = earlyLoad ? earlyLoad->takePicture(path) : nullptr;
+      imag(i).setPicture(picture ? std::move(picture) : pf.graphics.loadPicture(path));
     } catch (const RuntimeError& e) {
       if (e.number() != err::FileNotFound) throw;
       throw RuntimeError(e.number(), "this header line names a picture: " + missingFileDetail(st.PictureFiles(i)))

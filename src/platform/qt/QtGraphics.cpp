@@ -25,7 +25,7 @@ std::unique_ptr<Surface> QtGraphics::createSurface(const std::string& name) {
   return s;
 }
 
-PicturePtr QtGraphics::loadPicture(const std::string& path) {
+PicturePtr QtGraphics::decodePicture(const std::string& path) {
   // Read through the data folder's reader (regular files only, within a
   // picture's size), then decoded from memory: the decoder never opens the
   // file itself, so a FIFO or a device named as a picture cannot block it.
@@ -66,6 +66,12 @@ PicturePtr QtGraphics::loadPicture(const std::string& path) {
   if (bytes.size() * 2 <= static_cast<std::size_t>(image.sizeInBytes()))
     return std::make_shared<QtPicture>(std::move(image), bytes, format);
   return makePicture(std::move(image));
+}
+
+PicturePtr QtGraphics::decodeWaitingPicture(const std::string& path) {
+  PicturePtr picture = decodePicture(path);
+  static_cast<const QtPicture&>(*picture).releasePixels();
+  return picture;
 }
 
 void QtGraphics::savePicture(const PicturePtr& picture, const std::string& path) {

@@ -24,7 +24,14 @@ class QtGraphics : public Graphics {
  public:
   explicit QtGraphics(QtFonts& fonts) : fonts_(fonts) {}
   std::unique_ptr<Surface> createSurface(const std::string& name) override;
-  PicturePtr loadPicture(const std::string& path) override;
+  PicturePtr loadPicture(const std::string& path) override { return decodePicture(path); }
+  // The same on any thread: it uses nothing of the window's.
+  static PicturePtr decodePicture(const std::string& path);
+  // The same for a picture that waits in a slot until drawn (the story's
+  // header pictures): decoded, which tells a broken file at once, then kept
+  // as the file's bytes where they are the smaller, as a slot keeps it. The
+  // next picture is decoded into the pages this one's pixels leave.
+  static PicturePtr decodeWaitingPicture(const std::string& path);
   void savePicture(const PicturePtr& picture, const std::string& path) override;
   std::string encodeBitmap(const PicturePtr& picture) override;
   PicturePtr storedPicture(const std::string& name) override;
