@@ -204,6 +204,48 @@ TEST(BackgroundAudio, TheSoundStackStartsOnlyWhenTheStoryWantsIt) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST(BackgroundAudio, AStoryThatMayWantSoundWaitsForItsFirstPageUnlessSomethingPlays) {
+  // Expected sound starts after the warm-up (here longer than any test);
+  // anything that plays, or a plain start, ends the wait at once.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  DataFolder folder;
+  folder.writeBytes("two.mid", twoSeconds());
+  const std::string piece = (folder.data() / "two.mid").string();
+  std::string reply;
+  struct Case {
+    const char* what;
+    std::function<void(audio::BackgroundAudio&)> then;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"nothing more", [](audio::BackgroundAudio&) {}, false},
+      {"a volume", [](audio::BackgroundAudio& a) { a.waves().setVolume(50); }, false},
+      {"a piece opened, not played",
+       [&](audio::BackgroundAudio& a) { a.midi().sendString("open " + piece + " type sequencer alias m", reply, 15); },
+       false},
+      {"a sound played", [&](audio::BackgroundAudio& a) { a.waves().play(piece + ".wav", snd::Async); }, true},
+      {"a piece played",
+       [&](audio::BackgroundAudio& a) {
+         a.midi().sendString("open " + piece + " type sequencer alias m", reply, 15);
+         a.midi().sendString("play m", reply, 15);
+       },
+       true},
+      {"a start", [](audio::BackgroundAudio& a) { a.start(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    audio::BackgroundAudio audio;
+    audio.setWarmUpMs(600000);
+    audio.waves().expectSounds();
+    audio.midi().expectMusic();
+    c.then(audio);
+    EXPECT_EQ(audio.waitIdle(c.opens ? 30000 : 300), c.opens);
+    // A reader closed during the warm-up does not wait for it.
+    EXPECT_TRUE(audio.stop(5000));
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(BackgroundAudio, AStopDoesNotWaitForeverForASoundSystemThatHangs) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::mutex mu;

@@ -13,8 +13,11 @@ namespace tova::audio {
 
 BackgroundAudio::BackgroundAudio() {
   // Music wanted (the story names it, or a piece opens) starts the sound
-  // stack, as a sound to play does.
-  sequencer_.setOnWanted([this] { start(); });
+  // stack soon; a piece that plays, at once.
+  sequencer_.setOnWanted([this] { startSoon(); });
+  // A piece that starts playing ends the warm-up, and wakes a resting
+  // device (the sequencer's lock is held: only a request is queued here).
+  sequencer_.setOnPlay([this] { post({std::string(), 0, -1, true}); });
 }
 
 BackgroundAudio::~BackgroundAudio() { stop(-1); }
@@ -39,15 +42,26 @@ bool BackgroundAudio::stop(int timeoutMs) {
   return true;
 }
 
-void BackgroundAudio::start() {
-  std::lock_guard<std::mutex> lock(mu_);
-  if (thread_.joinable() || stopping_) return;
-  thread_ = std::thread([this] { run(); });
+void BackgroundAudio::start() { startThread(false); }
+
+void BackgroundAudio::startSoon() { startThread(true); }
+
+void BackgroundAudio::startThread(bool soon) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!soon) now_ = true;
+    if (stopping_) return;
+    if (!thread_.joinable()) {
+      thread_ = std::thread([this, soon] { run(soon); });
+      return;
+    }
+  }
+  if (!soon) cv_.notify_all();  // a thread still warming up begins now
 }
 
-void BackgroundAudio::run() {
+void BackgroundAudio::run(bool soon) {
   try {
-    serve();
+    serve(soon);
   } catch (const std::exception& e) {
     // Without a sound stack the reader goes on silently.
     std::fprintf(stderr, "tovalune: the sound stack could not start: %s\n", e.what());
@@ -63,7 +77,13 @@ void BackgroundAudio::run() {
   cv_.notify_all();
 }
 
-void BackgroundAudio::serve() {
+void BackgroundAudio::serve(bool soon) {
+  if (soon) {
+    std::unique_lock<std::mutex> lock(mu_);
+    cv_.wait_for(lock, std::chrono::milliseconds(warmUpMs_),
+                 [this] { return stopping_ || now_; });
+    if (stopping_) return;
+  }
   if (beforeOpen_) beforeOpen_();
   std::string why;
   if (!late::loadSoundLibraries(&why)) throw std::runtime_error(why);
@@ -83,9 +103,6 @@ void BackgroundAudio::serve() {
     open_ = true;
   }
   cv_.notify_all();
-  // A piece that starts playing wakes a resting device (the sequencer's lock
-  // is held: only a request is queued here).
-  sequencer_.setOnPlay([this] { post({std::string(), 0, -1, true}); });
   int quietLooks = 0;
   for (;;) {
     Request r;
@@ -151,6 +168,7 @@ void BackgroundAudio::serve() {
 void BackgroundAudio::post(Request r) {
   {
     std::lock_guard<std::mutex> lock(mu_);
+    if (r.wake) now_ = true;  // a piece plays (a volume alone waits)
     requests_.push_back(std::move(r));
   }
   cv_.notify_all();

@@ -35,6 +35,14 @@ class BackgroundAudio {
   // Opens the device, then the synthesizer, on the sound thread; returns at
   // once. Only the first call counts (and none after stop()).
   void start();
+  // The same for a story that may want sound but plays none yet (it names
+  // music, or holds a sound command): the thread begins after `warmUpMs`,
+  // once the story's first page has shown, so that loading the libraries and
+  // opening the device do not take the processor from its first letters;
+  // at once when a sound or a piece is played, or start() is called,
+  // meanwhile.
+  void startSoon();
+  void setWarmUpMs(int ms) { warmUpMs_ = ms; }
   // Waits until the device is open and every wave request so far is done.
   // For tests.
   bool waitIdle(int timeoutMs);
@@ -74,14 +82,15 @@ class BackgroundAudio {
     explicit Waves(BackgroundAudio& audio) : audio_(audio) {}
     bool play(const std::string& path, unsigned flags) override;
     void setVolume(int percent) override;
-    void expectSounds() override { audio_.start(); }
+    void expectSounds() override { audio_.startSoon(); }
 
    private:
     BackgroundAudio& audio_;
   };
   void post(Request r);
-  void run();
-  void serve();
+  void startThread(bool soon);
+  void run(bool soon);
+  void serve(bool soon);
 
   FluidSequencer sequencer_;  // first made, last gone: the output renders it
   Waves waves_{*this};
@@ -97,6 +106,8 @@ class BackgroundAudio {
   bool stopping_ = false;
   bool finished_ = false;  // the sound thread has returned
   bool stopped_ = false;   // stop() has run
+  bool now_ = false;       // start() called: no more warming up
+  int warmUpMs_ = 150;
   std::function<void()> beforeOpen_;
   // Looked at every second, at rest after three quiet looks in a row.
   int restLookMs_ = 1000;
