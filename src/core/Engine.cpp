@@ -11,6 +11,7 @@ Engine::Engine(Platform& platform) : pf(platform) {
   createSurfaces();
   wireMenus();
   Timer1.onTick = [this] { Timer1_Timer(); };
+  Timer1.quiet = [this] { return Timer1Quiet(); };
   Timer2.onTick = [this] { Timer2_Timer(); };
   pf.clock.interrupted = [this] { return attentionNeeded(); };
 }
@@ -171,6 +172,8 @@ void Engine::dispatch(EventKind kind, std::function<void()> handler) {
     pending_.pop_front();
     runGuarded(next);
   }
+  // Whatever ran may have given the tick work (a mode, a notice, a key).
+  Timer1.stir();
 }
 
 void Engine::MenuClick(MenuItem& item) {

@@ -255,6 +255,10 @@ class Engine {
   // The 100 ms tick: Shift+Esc, the fast-forward's next step, the music
   // loop, the auto mode.
   void Timer1_Timer();
+  // True while the tick has nothing to do until something happens (an
+  // input, a menu, any handler): no key it looks for held, no fast-forward,
+  // auto mode, music loop, notice or author's watch running.
+  bool Timer1Quiet();
 
   // --- the line interpreter (script/WriteMain.cpp) ---------------------------------
   // Interprets columns ii..lm of a line. A command line goes to its handler

@@ -18,6 +18,15 @@ class TimerModel {
   }
   std::function<void()> onTick;
   std::function<void()> onChange;
+  // True while a tick would change nothing: the window may then let the
+  // ticks pass unseen (the reader sleeps) until something happens, and tick
+  // again on the same beat, the next tick falling where it would have.
+  std::function<bool()> quiet;
+  // Something happened that may give the ticks work again.
+  void stir() {
+    if (onStir) onStir();
+  }
+  std::function<void()> onStir;
 
  private:
   int interval_;

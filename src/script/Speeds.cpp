@@ -57,4 +57,14 @@ void Engine::Timer1_Timer() {
   if (AuthorMode) WatchScenarioFile();
 }
 
+bool Engine::Timer1Quiet() {
+  // Each of the tick's looks above, idle: Shift+Esc wants Escape held; the
+  // fast-forward and the auto mode step on; a music loop is polled; a notice
+  // runs out; the author's scenario file is watched. The overlay the tick
+  // brings up to date changes only in handlers, and each handler stirs the
+  // tick (dispatch).
+  return !pf.keyboard.isDown(vk::Escape) && st.SkipMode != 1 && !autoRead_ && !ctrlSkip_ &&
+         !(Midi && Midi->LoopArmed()) && st.LoopEndPos <= 0 && notice_.empty() && !AuthorMode;
+}
+
 }  // namespace tova

@@ -50,6 +50,50 @@ class Player : public ::testing::Test {
   std::unique_ptr<Reader> reader;
 };
 
+// --- the 100 ms tick at rest ----------------------------------------------------------
+
+TEST_F(Player, TheTickRestsOnlyWhileItHasNothingToLookAtAndEveryHandlerStirsIt) {
+  open(pages(30));
+  markReadBefore(lineOf(u"20二@"));
+  int stirs = 0;
+  eng().Timer1.onStir = [&] { ++stirs; };
+  EXPECT_TRUE(eng().Timer1Quiet());  // a click wait: nothing to look at
+  struct Case {
+    const char* what;
+    std::function<void()> on, off;
+  };
+  const Case cases[] = {
+      {"Escape held, for Shift+Esc", [&] { reader->pf.keyboard.down.insert(vk::Escape); },
+       [&] { reader->pf.keyboard.down.erase(vk::Escape); }},
+      {"the auto mode", [&] { reader->run([&] { eng().SetAutoRead(true); }); },
+       [&] { reader->run([&] { eng().SetAutoRead(false); }); }},
+      {"a notice, until its time is up", [&] { reader->run([&] { eng().Notice(u"しおり"); }); },
+       [&] {
+         reader->pf.clock.now += Engine::kNoticeMs;
+         tick();
+       }},
+      {"a music loop", [&] { st().LoopEndPos = 1000; }, [&] { st().LoopEndPos = 0; }},
+      {"the fast-forward", [&] { reader->run([&] { eng().SkipRead_Main(); }); },
+       [&] {
+         for (int i = 0; i < 100 && st().SkipMode == 1; ++i) tick();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.on();
+    EXPECT_FALSE(eng().Timer1Quiet());
+    c.off();
+    EXPECT_TRUE(eng().Timer1Quiet());
+  }
+  // Every handler, input or tick, stirred the tick on its way out.
+  const int before = stirs;
+  reader->click();
+  EXPECT_EQ(stirs, before + 1);
+  // The author's watch of the scenario file never rests.
+  eng().EnterAuthorMode();
+  EXPECT_FALSE(eng().Timer1Quiet());
+}
+
 // --- reading keys ---------------------------------------------------------------
 
 TEST_F(Player, SpacePageDownAndDownReadOnAsEnterDoes) {

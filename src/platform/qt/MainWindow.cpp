@@ -226,10 +226,8 @@ MainWindow::~MainWindow() {
 
 void MainWindow::detach() {
   if (!engine_) return;
-  timer1_.stop();
-  timer2_.stop();
-  engine_->Timer1.onChange = nullptr;
-  engine_->Timer2.onChange = nullptr;
+  timer1_.release();
+  timer2_.release();
   engine_->Form2.onChange = nullptr;
   for (auto& c : engineConnections_) disconnect(c);
   engineConnections_.clear();
@@ -320,16 +318,12 @@ void MainWindow::attach(Engine& engine) {
   }
   engine.menus.setObserver([this](MenuItem& item) { mirror(item); });
 
-  auto follow = [this](TimerModel& model, QTimer& timer) {
-    timer.setInterval(model.interval());
-    model.onChange = [&model, &timer] {
-      if (model.enabled()) timer.start();
-      else timer.stop();
-    };
-    engineConnections_.push_back(connect(&timer, &QTimer::timeout, this, [this, &model] {
-      if (model.onTick) engine_->dispatch(EventKind::Timer, model.onTick);
-    }));
-    if (model.enabled()) timer.start();
+  // A tick rests the timer only between handlers: one that falls inside a
+  // step is dropped, and the step's end stirs it.
+  auto follow = [this](TimerModel& model, BeatTimer& timer) {
+    timer.follow(
+        model, [this, &model] { if (model.onTick) engine_->dispatch(EventKind::Timer, model.onTick); },
+        [this] { return engine_ && !engine_->busy(); });
   };
   follow(engine.Timer1, timer1_);
   follow(engine.Timer2, timer2_);
@@ -723,6 +717,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (!(event->type() == QEvent::KeyRelease && k->isAutoRepeat()))
       keyboard_.set(virtualKeyOf(*k), event->type() == QEvent::KeyPress);
+    // A key held for the tick (Shift+Esc) wakes it, wherever it was pressed.
+    timer1_.stir();
   }
   if ((watched == client_ || watched == screen_) && event->type() == QEvent::MouseMove) {
     auto* e = static_cast<QMouseEvent*>(event);

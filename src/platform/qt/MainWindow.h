@@ -13,6 +13,7 @@
 #include "core/Engine.h"
 #include "display/Scaling.h"
 #include "seam/Services.h"
+#include "platform/qt/BeatTimer.h"
 #include "platform/qt/ImageSurface.h"
 #include "platform/qt/QtServices.h"
 
@@ -143,7 +144,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::set<SurfaceWidget*> dirty_;
   OverlayWidget* overlay_ = nullptr;  // over Picture1's widget
   bool framesHeld_ = false;
-  QTimer timer1_, timer2_;
+  BeatTimer timer1_, timer2_;
   // The status line: a label over the bottom of the story's screen, a child
   // of the client area (no surface, so never in a page image).
   QLabel* status_ = nullptr;
