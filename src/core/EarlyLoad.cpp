@@ -73,11 +73,17 @@ void EarlyLoad::run(Text scenario, Decoder decode) {
     if (id.size < 0) return;
     std::string bytes = readRegularFile(file, FileKind::Scenario);
     if (idOf(file) != id) return;  // changed while it was read
-    std::vector<Text> lines = splitLines(decodeCp932(bytes));
+    // Each form let go as soon as the next is made: this runs while the
+    // window is made, and their peaks would add up.
+    std::string firstLine = bytes.substr(0, bytes.find_first_of("\r\n"));
+    std::u16string text = decodeCp932(bytes);
+    std::string().swap(bytes);
+    std::vector<Text> lines = splitLines(text);
+    std::u16string().swap(text);
     trace::mark("scenario read ahead");
     scenarioFile_ = file;
     scenarioId_ = id;
-    bytes_ = std::move(bytes);
+    firstLine_ = std::move(firstLine);
     lines_ = std::move(lines);
     if (lines_->empty() || (*lines_)[0] != u"sn" || !decode || !decodingAllowed()) return;
 
@@ -112,17 +118,17 @@ void EarlyLoad::wait() {
   thread_.join();
 }
 
-const std::string* EarlyLoad::bytes(const Text& scenario) {
+const std::string* EarlyLoad::firstLine(const Text& scenario) {
   wait();
   if (!lines_ || scenario != scenarioPath_ || idOf(scenarioFile_) != scenarioId_) return nullptr;
-  return &bytes_;
+  return &firstLine_;
 }
 
 std::optional<std::vector<Text>> EarlyLoad::takeLines(const Text& scenario) {
-  if (!bytes(scenario)) return std::nullopt;
+  if (!firstLine(scenario)) return std::nullopt;
   std::vector<Text> lines = std::move(*lines_);
   lines_.reset();
-  std::string().swap(bytes_);
+  std::string().swap(firstLine_);
   return lines;
 }
 
@@ -139,7 +145,7 @@ PicturePtr EarlyLoad::takePicture(const std::string& path) {
 void EarlyLoad::drop() {
   wait();
   lines_.reset();
-  std::string().swap(bytes_);
+  std::string().swap(firstLine_);
   pictures_.clear();
 }
 

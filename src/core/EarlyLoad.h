@@ -43,11 +43,12 @@ class EarlyLoad {
   // is up). Until then the thread reads only the scenario.
   void allowDecoding();
 
-  // The scenario's bytes, if read ahead from `scenario` and unchanged since;
-  // null otherwise. Waits for the thread.
-  const std::string* bytes(const Text& scenario);
-  // Its lines (as splitLines gives them), once, on the same terms; the bytes
-  // go with them.
+  // The bytes of the scenario's first line (without its line end), all the
+  // start looks at before it loads the lines, if read ahead from `scenario`
+  // and unchanged since; null otherwise. Waits for the thread.
+  const std::string* firstLine(const Text& scenario);
+  // Its lines (as splitLines gives them), once, on the same terms; the first
+  // line's bytes go with them.
   std::optional<std::vector<Text>> takeLines(const Text& scenario);
   // A header picture decoded ahead from `path` (a file-system path, as the
   // decoder was given it) and unchanged since, once; null otherwise.
@@ -77,7 +78,7 @@ class EarlyLoad {
   Text scenarioPath_;
   std::string scenarioFile_;  // the scenario's file-system path
   FileId scenarioId_;
-  std::string bytes_;
+  std::string firstLine_;
   std::optional<std::vector<Text>> lines_;
   struct Decoded {
     PicturePtr picture;

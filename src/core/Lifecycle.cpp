@@ -1,5 +1,6 @@
 // Start-up, the scenario start, the return to the title, quitting, closing
 // and the about box.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/DataFiles.h"
@@ -88,10 +89,13 @@ void Engine::Au_st2() {
   if (AuthorMode && !fileExists(path, FileKind::Scenario)) return;
 
   std::string read;
-  const std::string* bytes = earlyLoad ? earlyLoad->bytes(path) : nullptr;
-  if (!bytes) bytes = &(read = readFileBytes(path, FileKind::Scenario));
-  std::size_t eol = bytes->find_first_of("\r\n");
-  st.LineBuffer = decodeCp932(bytes->substr(0, eol));
+  const std::string* firstLine = earlyLoad ? earlyLoad->firstLine(path) : nullptr;
+  if (!firstLine) {
+    read = readFileBytes(path, FileKind::Scenario);
+    read.resize(std::min(read.size(), read.find_first_of("\r\n")));
+    firstLine = &read;
+  }
+  st.LineBuffer = decodeCp932(*firstLine);
   if (st.LineBuffer != u"sn") {  // not a scenario: the window stays empty
     if (earlyLoad) earlyLoad->drop();
     return;

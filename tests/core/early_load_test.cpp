@@ -80,7 +80,7 @@ TEST(EarlyLoad, TheStartTakesTheLinesAndPicturesReadAhead) {
   EXPECT_EQ(r.engine->imag(2).picture(), counting.pictures[1]);
   EXPECT_EQ(r.engine->imag(2).pixelWidth(), 20);
   // Taken once: nothing is left to hand out again.
-  EXPECT_EQ(early.bytes(storyScenarioPath()), nullptr);
+  EXPECT_EQ(early.firstLine(storyScenarioPath()), nullptr);
   EXPECT_EQ(early.takePicture(counting.paths[0]), nullptr);
 }
 
@@ -92,7 +92,8 @@ TEST(EarlyLoad, FilesChangedAfterTheyWereReadAheadAreReadAgain) {
   EarlyLoad early;
   early.start(storyScenarioPath(), counting.decoder());
   early.allowDecoding();
-  ASSERT_NE(early.bytes(storyScenarioPath()), nullptr);  // the thread is done
+  ASSERT_NE(early.firstLine(storyScenarioPath()), nullptr);  // the thread is done
+  EXPECT_EQ(*early.firstLine(storyScenarioPath()), "sn");
   ASSERT_EQ(counting.paths.size(), 1u);
   // The author saves both files (of another size) before the window shows.
   folder.writePicture("p1.bmp", solid(50, 30, qRgb(0, 255, 0)), "BMP");
@@ -140,7 +141,7 @@ TEST(EarlyLoad, OnlyAScenarioHasItsPicturesDecoded) {
   startReadAhead(r, early, counting.decoder());
   EXPECT_TRUE(counting.paths.empty());
   EXPECT_EQ(r.st().ScenarioLoaded, 0);  // as without: the window stays empty
-  EXPECT_EQ(early.bytes(storyScenarioPath()), nullptr);  // let go
+  EXPECT_EQ(early.firstLine(storyScenarioPath()), nullptr);  // let go
 }
 
 TEST(EarlyLoad, PicturesAreDecodedOnlyOnceAllowedAndAStartThatCannotWaitDecodesThemItself) {
@@ -171,7 +172,7 @@ TEST(EarlyLoad, NoScenarioReadsNothing) {
     ++decoded;
     return nullptr;
   });
-  EXPECT_EQ(early.bytes(storyScenarioPath()), nullptr);
+  EXPECT_EQ(early.firstLine(storyScenarioPath()), nullptr);
   EXPECT_FALSE(early.takeLines(storyScenarioPath()));
   EXPECT_EQ(decoded, 0);
 }
