@@ -62,7 +62,10 @@ int main(int argc, char** argv) {
   // the story's folder is known. Pictures are decoded only once the toolkit
   // is up: its decoders are the toolkit's.
   tova::EarlyLoad earlyLoad;
-  if (argc == 1) earlyLoad.start(tova::storyScenarioPath(), &tova::qtp::QtGraphics::decodeWaitingPicture);
+  auto readAhead = [&earlyLoad] {
+    earlyLoad.start(tova::storyScenarioPath(), &tova::qtp::QtGraphics::decodeWaitingPicture);
+  };
+  if (argc == 1) readAhead();
   if (tova::app::wantsWindowlessTool(argc, argv)) return tova::app::runWindowlessTool(argc, argv);
   tova::qtp::GuardedApplication app(argc, argv);
   tova::trace::mark("toolkit and its platform plugin started");
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
   }
 
   tova::trace::mark("settings and folder lock");
-  earlyLoad.start(tova::storyScenarioPath(), &tova::qtp::QtGraphics::decodeWaitingPicture);
+  readAhead();  // does nothing when it started before the toolkit
   tova::qtp::QtPlatform pf;
   tova::trace::mark("window made");
   tova::Engine engine(pf.platform);

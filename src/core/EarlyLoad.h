@@ -38,7 +38,6 @@ class EarlyLoad {
   // the pictures of its header with `decode` once decoding is allowed. Once
   // only: a second call does nothing.
   void start(Text scenario, Decoder decode);
-  bool started() const { return started_; }
   // The decoder may run from now on (the toolkit, whose decoders it uses,
   // is up). Until then the thread reads only the scenario.
   void allowDecoding();
